@@ -1,0 +1,3 @@
+#include "content.h"
+
+bool generate_pictures(const std::string &) { return true; }

@@ -1,0 +1,71 @@
+// The demo itself: its resources, the setup and teardown, the timeline, the
+// shared scene primitives and the scenes.
+#pragma once
+#include "glapi.h"
+#include "mesh3d.h"
+#include "particle.h"
+#include "poligonexplode.h"
+
+// ---- resources, created by init_nimbora and released by free_nimbora ----
+extern Mesh3D *terrain, *balloon, *monster, *dragon, *cave, *tree, *tree_crown, *teleport, *logo;
+
+extern GLuint logotex, ballstiltex, granitetex, balloontex, monstertex, slatetex, foresttex,
+    cloudtex, leaftex, treetex, tillingtex, eyestiltex, girlstiltex, shadowtex, greetex,
+    teleporttex, velktex, dornictex, ulvarotex, qxtex, lumettotex;
+
+extern GLuint default_prg, cave_prg, tilling_prg, shadow_prg, fbreak_prg, wind_prg, move_prg,
+    bunch_prg, credit_prg, title_prg, fade_prg;
+
+extern Particle leftjet, rightjet;
+extern ExplodedTriangle *ballexplode;
+extern float *attrib;
+extern int screenwidth, screenheight;
+
+// ---- setup, teardown, timeline ----
+void init_nimbora(int width, int height);
+void free_nimbora();
+void draw_nimbora();
+
+// ---- shared primitives ----
+void drawsky();    // back wall of the cloud box
+void drawsky2();   // right wall
+void drawsky3();   // left wall
+void draw_a_quad();
+
+// ---- waving logo ----
+void initcanvas();
+void drawlogo(double start, double now);
+
+// ---- opening flight ----
+void stage_1(double start, double now);
+void stage_2(double start, double now);
+void stage_3(double start, double now);
+void stage_4(double start, double now);
+void stage_5(double start, double now);
+void stage_6(double start, double now);
+void drawBalloon(float a, float b);
+
+// ---- monster episode ----
+void monster_from_cave(float start, float now);
+void monster_in_forest(float start, float now);
+void shadow_case(float start, float now);
+void monster_viewpoint(float start, float now);
+void dramatic_event(float start, float now);
+
+// ---- escape, chase and teleport ----
+void greetings();
+void balloon_escape(float start, float now);
+void chase_front(float start, float now);
+void sideview(float start, float now);
+void see_the_teleport(float start, float now);
+void go_to_the_teleport(float start, float now);
+void explode_balloon(float start, float now);
+
+// ---- picture zoom and credits ----
+void tilling_picture(GLuint first, GLuint second, float start, float now);
+void unlimited_picture_zoom(float start, float now);
+void velk(float x);
+void dornic(float x);
+void ulvaro(float x);
+void orvalis();
+void lumetto(float x);

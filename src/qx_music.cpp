@@ -1,0 +1,5 @@
+#include "qx_music.h"
+
+void InitMusic(const char *) {}
+void AsyncPlay() {}
+void FreeMusic() {}

@@ -1,0 +1,133 @@
+#include "qx_x11.h"
+
+#include <X11/Xatom.h>
+#include <GL/gl.h>
+#include <cstdio>
+#include <cstdlib>
+
+// ---- module globals ----
+Display *qx_display;
+XVisualInfo *qx_visual;
+Window qx_window;
+XRRScreenConfiguration *qx_screen_conf;  // read by SetScreenSize, freed by RestoreScene
+int qx_orig_size;
+short qx_orig_rate;
+Rotation qx_rotation;
+Atom qx_wm_delete;
+
+static char qx_cursor_bits[8];  // an all-transparent 8 x 8 cursor
+static XColor qx_cursor_color;
+
+// A server that refuses a mode or rate answers with an X error, which by
+// default ends the client with the desktop still switched. Survive it: the
+// demo goes on in the current mode and still restores at exit.
+static int report_x_error(Display *display, XErrorEvent *error)
+{
+    char text[160];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    printf("x11: X error: %s (request %d.%d)\n", text, error->request_code, error->minor_code);
+    fflush(stdout);
+    return 0;
+}
+
+static void fail(const char *what)
+{
+    printf("x11: %s\n", what);
+    exit(1);
+}
+
+void CreateScene(int width, int height)
+{
+    static int attributes[] = {GLX_DOUBLEBUFFER, GLX_RGBA, GLX_DEPTH_SIZE, 12, GLX_RED_SIZE, 1,
+                               GLX_BLUE_SIZE, 1, GLX_GREEN_SIZE, 1, None};
+    qx_display = XOpenDisplay(nullptr);
+    if (!qx_display)
+        fail("cannot open the X display (is DISPLAY set?)");
+    XSetErrorHandler(report_x_error);
+    qx_visual = glXChooseVisual(qx_display, DefaultScreen(qx_display), attributes);
+    if (!qx_visual)
+        fail("no double-buffered RGBA visual with a depth buffer");
+    GLXContext context = glXCreateContext(qx_display, qx_visual, nullptr, True);
+    if (!context)
+        fail("cannot create an OpenGL context");
+
+    Window root = RootWindow(qx_display, qx_visual->screen);
+    XSetWindowAttributes swa = {};
+    swa.colormap = XCreateColormap(qx_display, root, qx_visual->visual, AllocNone);
+    swa.border_pixel = 0;
+    swa.event_mask = KeyPressMask | ButtonPressMask | Button1MotionMask | ExposureMask |
+                     StructureNotifyMask;
+    qx_window = XCreateWindow(qx_display, root, 0, 0, width, height, 0, qx_visual->depth,
+                              InputOutput, qx_visual->visual,
+                              CWBorderPixel | CWEventMask | CWColormap, &swa);
+
+    // Full screen from the start: the window manager reads the state at map time.
+    Atom fullscreen = XInternAtom(qx_display, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom state = XInternAtom(qx_display, "_NET_WM_STATE", False);
+    XChangeProperty(qx_display, qx_window, state, XA_ATOM, 32, PropModeReplace,
+                    (unsigned char *)&fullscreen, 1);
+    // A close request (Alt-F4) ends the demo like Escape, so the mode is restored.
+    qx_wm_delete = XInternAtom(qx_display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(qx_display, qx_window, &qx_wm_delete, 1);
+
+    HideCursor();
+    SetScreenSize(width, height);
+    if (!glXMakeCurrent(qx_display, qx_window, context))
+        fail("cannot make the OpenGL context current");
+    XMapWindow(qx_display, qx_window);
+
+    glClearColor(0, 0, 0, 0);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 800, 600, 0, -10, 600);
+}
+
+void SetScreenSize(int width, int height)
+{
+    int event_base, error_base;
+    if (!XRRQueryExtension(qx_display, &event_base, &error_base)) {
+        printf("x11: no RandR extension, the display mode stays as it is\n");
+        return;
+    }
+    qx_screen_conf = XRRGetScreenInfo(qx_display, qx_window);
+    if (!qx_screen_conf) {
+        printf("x11: cannot read the screen configuration, the display mode stays as it is\n");
+        return;
+    }
+    qx_orig_size = XRRConfigCurrentConfiguration(qx_screen_conf, &qx_rotation);
+    qx_orig_rate = XRRConfigCurrentRate(qx_screen_conf);
+
+    int nsizes = 0;
+    XRRScreenSize *sizes = XRRSizes(qx_display, qx_visual->screen, &nsizes);
+    for (int i = 0; i < nsizes; i++) {
+        if (sizes[i].width != width || sizes[i].height != height)
+            continue;
+        int nrates = 0;
+        short *rates = XRRRates(qx_display, qx_visual->screen, i, &nrates);
+        if (nrates < 1)
+            continue;  // a size with no rate cannot be set
+        XRRSetScreenConfigAndRate(qx_display, qx_screen_conf,
+                                  RootWindow(qx_display, DefaultScreen(qx_display)), i,
+                                  qx_rotation, rates[0], CurrentTime);
+    }
+}
+
+void HideCursor()
+{
+    Pixmap blank = XCreateBitmapFromData(qx_display, qx_window, qx_cursor_bits, 8, 8);
+    Cursor cursor = XCreatePixmapCursor(qx_display, blank, blank, &qx_cursor_color,
+                                        &qx_cursor_color, 0, 0);
+    XDefineCursor(qx_display, qx_window, cursor);
+}
+
+void RestoreScene()
+{
+    if (!qx_screen_conf)
+        return;
+    XRRSetScreenConfigAndRate(qx_display, qx_screen_conf,
+                              RootWindow(qx_display, DefaultScreen(qx_display)), qx_orig_size,
+                              qx_rotation, qx_orig_rate, CurrentTime);
+    XRRFreeScreenConfigInfo(qx_screen_conf);
+    qx_screen_conf = nullptr;
+    XSync(qx_display, False);
+}

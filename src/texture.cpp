@@ -1,0 +1,3 @@
+#include "texture.h"
+
+GLuint loadPNGTexture(const char *) { return 0; }
