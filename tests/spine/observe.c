@@ -1,0 +1,82 @@
+/* A preload library for the spine tests: it lets the real demo run on the
+ * real X server and GL, and writes what the frame loop does, in order, to
+ * the file named by NIMBORA_OBSERVE_LOG:
+ *   event N [K]    an event of type N was read by XNextEvent (K: keycode)
+ *   swap WINDOW    a frame was swapped on WINDOW
+ *   property NAME  a property was set on a window
+ *   map WINDOW     a window was mapped
+ * With NIMBORA_OBSERVE_SWAP_MS each swap also waits that long, so that a
+ * test can queue a burst of events that the next drain finds all at once.
+ * With NIMBORA_OBSERVE_SIGNAL_AT_MAP the process sends itself that signal
+ * when it maps its window, that is during the start-up. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+#include <X11/Xlib.h>
+#include <GL/glx.h>
+
+static FILE *observe_log(void)
+{
+    static FILE *log;
+    if (!log) {
+        const char *path = getenv("NIMBORA_OBSERVE_LOG");
+        log = fopen(path ? path : "/dev/null", "a");
+        setvbuf(log, NULL, _IOLBF, 0);
+    }
+    return log;
+}
+
+int XNextEvent(Display *display, XEvent *event)
+{
+    static int (*real)(Display *, XEvent *);
+    if (!real)
+        real = (int (*)(Display *, XEvent *))dlsym(RTLD_NEXT, "XNextEvent");
+    int result = real(display, event);
+    if (event->type == KeyPress)
+        fprintf(observe_log(), "event %d %u\n", event->type, event->xkey.keycode);
+    else
+        fprintf(observe_log(), "event %d\n", event->type);
+    return result;
+}
+
+void glXSwapBuffers(Display *display, GLXDrawable drawable)
+{
+    static void (*real)(Display *, GLXDrawable);
+    if (!real)
+        real = (void (*)(Display *, GLXDrawable))dlsym(RTLD_NEXT, "glXSwapBuffers");
+    const char *wait = getenv("NIMBORA_OBSERVE_SWAP_MS");
+    if (wait) {
+        struct timespec ts = {0, atol(wait) * 1000000L};
+        nanosleep(&ts, NULL);
+    }
+    real(display, drawable);
+    fprintf(observe_log(), "swap %lu\n", (unsigned long)drawable);
+}
+
+int XChangeProperty(Display *display, Window w, Atom property, Atom type, int format, int mode,
+                    const unsigned char *data, int n)
+{
+    static int (*real)(Display *, Window, Atom, Atom, int, int, const unsigned char *, int);
+    if (!real)
+        real = (int (*)(Display *, Window, Atom, Atom, int, int, const unsigned char *, int))dlsym(
+            RTLD_NEXT, "XChangeProperty");
+    char *name = XGetAtomName(display, property);
+    fprintf(observe_log(), "property %s\n", name ? name : "?");
+    XFree(name);
+    return real(display, w, property, type, format, mode, data, n);
+}
+
+int XMapWindow(Display *display, Window w)
+{
+    static int (*real)(Display *, Window);
+    if (!real)
+        real = (int (*)(Display *, Window))dlsym(RTLD_NEXT, "XMapWindow");
+    fprintf(observe_log(), "map %lu\n", (unsigned long)w);
+    const char *sig = getenv("NIMBORA_OBSERVE_SIGNAL_AT_MAP");
+    if (sig)
+        raise(atoi(sig));
+    return real(display, w);
+}

@@ -1,0 +1,230 @@
+// The demo's window and display mode, inspected from another client of the
+// real X server.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdio.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/keysym.h>
+#include <X11/extensions/XTest.h>
+#include <GL/glx.h>
+
+#include <string>
+#include <thread>
+
+#include "demo_run.h"
+
+namespace {
+
+std::vector<Atom> atom_list(Display *d, Window w, const char *property)
+{
+    std::vector<Atom> atoms;
+    Atom type;
+    int format;
+    unsigned long n = 0, after;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(d, w, XInternAtom(d, property, False), 0, 64, False, XA_ATOM, &type,
+                           &format, &n, &after, &data) == Success && data) {
+        atoms.assign((Atom *)data, (Atom *)data + n);
+        XFree(data);
+    }
+    return atoms;
+}
+
+bool has_atom(Display *d, Window w, const char *property, const char *value)
+{
+    for (Atom a : atom_list(d, w, property))
+        if (a == XInternAtom(d, value, False))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(Window, FullScreenAtTheOriginWithTheDemosAttributes)
+{
+    Display *d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    DemoRun run = start_demo();
+    ASSERT_TRUE(wait_for_lines(run, "swap", 5, 30)) << read_file(run.out);
+    Window w = demo_window(run);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the window manager settle
+
+    XWindowAttributes attr;
+    ASSERT_TRUE(XGetWindowAttributes(d, w, &attr));
+    int x, y;
+    Window child;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(attr.width, 1024);
+    EXPECT_EQ(attr.height, 768);
+    EXPECT_EQ(attr.border_width, 0);
+    long wanted = KeyPressMask | ButtonPressMask | Button1MotionMask | ExposureMask |
+                  StructureNotifyMask;
+    EXPECT_EQ(attr.all_event_masks & wanted, wanted);
+
+    // The full-screen state, set before the window was mapped, and kept by the window manager.
+    EXPECT_TRUE(has_atom(d, w, "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN"));
+    auto lines = log_lines(run);
+    int property = -1, map = -1;
+    for (int i = 0; i < (int)lines.size(); i++) {
+        if (lines[i] == "property _NET_WM_STATE" && property < 0)
+            property = i;
+        if (lines[i].rfind("map ", 0) == 0 && map < 0)
+            map = i;
+    }
+    EXPECT_GE(property, 0);
+    EXPECT_LT(property, map);
+    EXPECT_TRUE(has_atom(d, w, "WM_PROTOCOLS", "WM_DELETE_WINDOW"));
+
+    // The visual: double-buffered RGBA with a depth buffer.
+    XVisualInfo templ = {};
+    templ.visualid = XVisualIDFromVisual(attr.visual);
+    int n = 0;
+    XVisualInfo *vi = XGetVisualInfo(d, VisualIDMask, &templ, &n);
+    ASSERT_TRUE(vi && n == 1);
+    int doublebuffer = 0, rgba = 0, depth = 0;
+    glXGetConfig(d, vi, GLX_DOUBLEBUFFER, &doublebuffer);
+    glXGetConfig(d, vi, GLX_RGBA, &rgba);
+    glXGetConfig(d, vi, GLX_DEPTH_SIZE, &depth);
+    EXPECT_TRUE(doublebuffer);
+    EXPECT_TRUE(rgba);
+    EXPECT_GE(depth, 12);
+    XFree(vi);
+
+    // The cursor over the window is fully transparent.
+    XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, 512, 384);
+    XSync(d, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    XFixesCursorImage *cursor = XFixesGetCursorImage(d);
+    ASSERT_NE(cursor, nullptr);
+    unsigned long opaque = 0;
+    for (int i = 0; i < cursor->width * cursor->height; i++)
+        opaque += (cursor->pixels[i] >> 24) != 0;
+    EXPECT_EQ(opaque, 0u);
+    XFree(cursor);
+
+    kill(run.pid, SIGTERM);
+    EXPECT_EQ(wait_demo(run, 20), 0);
+    XCloseDisplay(d);
+}
+
+// ---- display modes, on X servers of our own with sizes of our choosing ----
+
+namespace {
+
+struct Server {
+    pid_t xvfb = -1, helper = -1;
+    std::string display;
+
+    Server(const char *size, bool add_mode)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        xvfb = fork();
+        if (xvfb == 0) {
+            dup2(fds[1], 3);
+            std::string screen = std::string(size) + "x24";
+            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten",
+                   "tcp", "+extension", "RANDR", "+extension", "GLX", (char *)nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        char buf[16] = {};
+        ssize_t got = read(fds[0], buf, sizeof buf - 1);
+        close(fds[0]);
+        if (got <= 0)
+            return;
+        display = ":" + std::string(buf, strcspn(buf, "\n"));
+        if (add_mode) {
+            int out[2];
+            if (pipe(out) != 0)
+                return;
+            helper = fork();
+            if (helper == 0) {
+                dup2(out[1], 1);
+                setenv("DISPLAY", display.c_str(), 1);
+                execl(NIMBORA_MODEHELPER, "nimbora-modehelper", (char *)nullptr);
+                _exit(127);
+            }
+            close(out[1]);
+            char ready[8] = {};
+            got = read(out[0], ready, sizeof ready - 1);  // "ready" once the mode exists
+            close(out[0]);
+        }
+    }
+    ~Server()
+    {
+        for (pid_t p : {helper, xvfb})
+            if (p > 0) {
+                kill(p, SIGTERM);
+                waitpid(p, nullptr, 0);
+            }
+    }
+    // The current screen size as RandR reports it.
+    std::string size()
+    {
+        Display *d = XOpenDisplay(display.c_str());
+        if (!d)
+            return "no display";
+        XRRScreenConfiguration *conf = XRRGetScreenInfo(d, DefaultRootWindow(d));
+        Rotation rotation;
+        SizeID current = XRRConfigCurrentConfiguration(conf, &rotation);
+        int n = 0;
+        XRRScreenSize *sizes = XRRConfigSizes(conf, &n);
+        std::string text = std::to_string(sizes[current].width) + "x" +
+                           std::to_string(sizes[current].height);
+        XRRFreeScreenConfigInfo(conf);
+        XCloseDisplay(d);
+        return text;
+    }
+};
+
+}  // namespace
+
+struct ModeCase {
+    const char *name;
+    const char *screen;
+    bool add_mode;       // give the server a 1024 x 768 mode
+    int stop;            // 0: Escape; else the signal that ends the run
+    const char *during;  // size while the demo runs
+};
+
+void PrintTo(const ModeCase &c, std::ostream *os) { *os << c.name; }
+
+class DisplayMode : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(DisplayMode, SwitchedWhereItExistsAndRestoredAtExit)
+{
+    const ModeCase &c = GetParam();
+    Server server(c.screen, c.add_mode);
+    ASSERT_FALSE(server.display.empty());
+    ASSERT_EQ(server.size(), c.screen);
+    DemoRun run = start_demo({{"DISPLAY", server.display}});
+    ASSERT_TRUE(wait_for_lines(run, "swap", 3, 30)) << read_file(run.out);
+    EXPECT_EQ(server.size(), c.during);
+    if (c.stop) {
+        kill(run.pid, c.stop);
+    } else {
+        Display *d = XOpenDisplay(server.display.c_str());
+        XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, 100, 100);  // focus follows the pointer
+        XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Escape), True, 0);
+        XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Escape), False, 0);
+        XSync(d, False);
+        XCloseDisplay(d);
+    }
+    EXPECT_EQ(wait_demo(run, 20), 0) << read_file(run.out);
+    EXPECT_EQ(server.size(), c.screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, DisplayMode,
+    ::testing::Values(ModeCase{"SwitchedThenEscape", "1280x1024", true, 0, "1024x768"},
+                      ModeCase{"SwitchedThenSigterm", "1280x1024", true, SIGTERM, "1024x768"},
+                      ModeCase{"SizeMissingStaysAsItIs", "1280x1024", false, 0, "1280x1024"},
+                      ModeCase{"AlreadyCurrent", "1024x768", false, SIGINT, "1024x768"}),
+    [](const auto &info) { return std::string(info.param.name); });

@@ -1,0 +1,54 @@
+/* nimbora-modehelper: gives a virtual X server (Xvfb) a 1024 x 768 mode on its
+ * output, so that a real display-mode switch can be tested. Xvfb drops a mode
+ * as soon as the client that made it disconnects, so this stays connected
+ * until it is killed. Prints "ready" once the mode is in the size list. */
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+int main(int argc, char **argv)
+{
+    int width = 1024, height = 768;
+    if (argc == 3) {
+        width = atoi(argv[1]);
+        height = atoi(argv[2]);
+    }
+    Display *display = XOpenDisplay(NULL);
+    if (!display) {
+        printf("modehelper: cannot open the X display\n");
+        return 1;
+    }
+    Window root = DefaultRootWindow(display);
+    XRRScreenResources *res = XRRGetScreenResources(display, root);
+    if (!res || res->noutput < 1) {
+        printf("modehelper: the screen has no output\n");
+        return 1;
+    }
+    /* A 60 Hz CVT-like timing: the server only needs it to be consistent. */
+    char name[32];
+    snprintf(name, sizeof name, "%dx%d_60", width, height);
+    XRRModeInfo mode;
+    memset(&mode, 0, sizeof mode);
+    mode.width = width;
+    mode.height = height;
+    mode.hTotal = width + 320;
+    mode.vTotal = height + 38;
+    mode.dotClock = (unsigned long)mode.hTotal * mode.vTotal * 60;
+    mode.hSyncStart = width + 48;
+    mode.hSyncEnd = width + 152;
+    mode.vSyncStart = height + 3;
+    mode.vSyncEnd = height + 9;
+    mode.name = name;
+    mode.nameLength = strlen(name);
+    RRMode id = XRRCreateMode(display, root, &mode);
+    XRRAddOutputMode(display, res->outputs[0], id);
+    XSync(display, False);
+    printf("ready\n");
+    fflush(stdout);
+    pause();
+    return 0;
+}
