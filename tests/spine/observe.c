@@ -8,7 +8,9 @@
  * With NIMBORA_OBSERVE_SWAP_MS each swap also waits that long, so that a
  * test can queue a burst of events that the next drain finds all at once.
  * With NIMBORA_OBSERVE_SIGNAL_AT_MAP the process sends itself that signal
- * when it maps its window, that is during the start-up. */
+ * when it maps its window, that is during the start-up.
+ * With NIMBORA_OBSERVE_REFUSED_RATE every mode switch asks the server for that
+ * rate instead, which a server that does not list it refuses with BadValue. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <signal.h>
@@ -17,6 +19,7 @@
 #include <time.h>
 #include <X11/Xlib.h>
 #include <GL/glx.h>
+#include <X11/extensions/Xrandr.h>
 
 static FILE *observe_log(void)
 {
@@ -79,4 +82,18 @@ int XMapWindow(Display *display, Window w)
     if (sig)
         raise(atoi(sig));
     return real(display, w);
+}
+
+Status XRRSetScreenConfigAndRate(Display *display, XRRScreenConfiguration *config, Drawable draw,
+                                 int size_index, Rotation rotation, short rate, Time timestamp)
+{
+    static Status (*real)(Display *, XRRScreenConfiguration *, Drawable, int, Rotation, short, Time);
+    if (!real)
+        real = (Status(*)(Display *, XRRScreenConfiguration *, Drawable, int, Rotation, short,
+                          Time))dlsym(RTLD_NEXT, "XRRSetScreenConfigAndRate");
+    const char *refused = getenv("NIMBORA_OBSERVE_REFUSED_RATE");
+    if (refused)
+        rate = (short)atoi(refused);
+    fprintf(observe_log(), "mode %d %d\n", size_index, rate);
+    return real(display, config, draw, size_index, rotation, rate, timestamp);
 }

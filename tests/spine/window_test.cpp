@@ -228,3 +228,20 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"SizeMissingStaysAsItIs", "1280x1024", false, 0, "1280x1024"},
                       ModeCase{"AlreadyCurrent", "1024x768", false, SIGINT, "1024x768"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(DisplayModeRefused, XErrorIsPrintedAndTheDemoGoesOn)
+{
+    Server server("1280x1024", true);
+    ASSERT_FALSE(server.display.empty());
+    DemoRun run = start_demo({{"DISPLAY", server.display}, {"NIMBORA_OBSERVE_REFUSED_RATE", "77"}});
+    ASSERT_TRUE(wait_for_lines(run, "swap", 3, 30)) << read_file(run.out);
+    EXPECT_EQ(server.size(), "1280x1024");
+    int swaps = count_lines(run, "swap");
+    EXPECT_TRUE(wait_for_lines(run, "swap", swaps + 3, 10)) << "the demo stopped drawing";
+    kill(run.pid, SIGTERM);
+    EXPECT_EQ(wait_demo(run, 20), 0);
+    EXPECT_EQ(server.size(), "1280x1024");
+    std::string out = read_file(run.out);
+    EXPECT_NE(out.find("x11: X error: BadValue"), std::string::npos) << out;
+    EXPECT_EQ(count_lines(run, "mode"), 2) << "a switch and a restore";
+}
