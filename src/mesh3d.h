@@ -16,16 +16,23 @@ struct Mesh3D {
     int32_t indices_len;
 };
 
-// Reads a triangulated OBJ file. The record and its arrays belong to the
-// caller, who releases them with freeMesh3D. Null when the file cannot be
-// read or is refused.
+// Reads a triangulated OBJ file whose n-th "vt" and "vn" lines belong to its
+// n-th "v" line. The record and its arrays belong to the caller, who releases
+// them with freeMesh3D. Null when the file cannot be opened, memory runs out,
+// or a face uses a vertex that some array lacks (that prints one line naming
+// the file and the face's line). Values missing from a line are read as 0.
 Mesh3D *loadOBJ(const char *path);
-void drawMesh3D(Mesh3D *mesh);   // null draws nothing
+// Sets the four array pointers to the mesh and draws its triangles with the
+// client arrays the caller has enabled. Null draws nothing.
+void drawMesh3D(Mesh3D *mesh);
 void freeMesh3D(Mesh3D *mesh);   // null is a no-op
+// Sets every vertex's colour to (r, g, b, a).
 void changeMeshColor(Mesh3D *mesh, float r, float g, float b, float a);
 
 // The monster's movement weights, one float per vertex.
 enum { MONSTER_ATTRIB_COUNT = 5504 };
-// Reads "data/monster_attr.txt" into a new array of MONSTER_ATTRIB_COUNT
-// floats, which the caller releases with free().
+// Reads "data/monster_attr.txt" (one number a line) into a new array of
+// MONSTER_ATTRIB_COUNT floats, which the caller releases with free(). Values
+// the file lacks are 0; a missing file gives all zeros and one line, a longer
+// file is cut at MONSTER_ATTRIB_COUNT values with one line.
 float *loadMonsterAttrib();

@@ -35,6 +35,15 @@ static void png_fail(png_structp png, png_const_charp message)
 // damaged ancillary chunk): the picture shows, so they are not reported.
 static void png_warn(png_structp, png_const_charp) {}
 
+// libpng's own stdio reader says only "Read Error"; this one tells a file
+// that ends early from one that cannot be read.
+static void png_read_file(png_structp png, png_bytep data, size_t length)
+{
+    FILE *fp = (FILE *)png_get_io_ptr(png);
+    if (fread(data, 1, length, fp) == length) return;
+    png_error(png, ferror(fp) ? strerror(errno) : "the file ends early");
+}
+
 static GLenum pixel_format(int channels)
 {
     switch (channels) {
@@ -91,7 +100,7 @@ GLuint loadPNGTexture(const char *path)
     }
     if (fread(signature, 1, sizeof signature, fp) != sizeof signature ||
         png_sig_cmp(signature, 0, sizeof signature) != 0) {
-        printf("texture: cannot read %s: not a PNG file\n", path);
+        printf("texture: cannot read %s: %s\n", path, ferror(fp) ? strerror(errno) : "not a PNG file");
         fclose(fp);
         return 0;
     }
@@ -104,7 +113,7 @@ GLuint loadPNGTexture(const char *path)
     }
     if (setjmp(png_jmpbuf(png))) goto done;  // png_fail has printed the line
 
-    png_init_io(png, fp);
+    png_set_read_fn(png, fp, png_read_file);
     png_set_sig_bytes(png, sizeof signature);
     png_set_user_limits(png, TEXTURE_MAX_SIDE, TEXTURE_MAX_SIDE);
     png_read_info(png, info);
