@@ -22,9 +22,25 @@ extern float *attrib;
 extern int screenwidth, screenheight;
 
 // ---- setup, teardown, timeline ----
+// Loads every resource, sets the fixed GL state and starts the demo clock
+// last. A missing mesh stays null and a missing picture texture 0; the
+// demo goes on without them.
 void init_nimbora(int width, int height);
+// Releases what init_nimbora loaded: the 21 pictures, the meshes, the jets,
+// the exploded balloon and the movement weights.
 void free_nimbora();
+// Clears the frame and draws the scene whose window holds the demo time.
 void draw_nimbora();
+
+// One row of the timeline: the scene runs when start < t < end (both open;
+// the first row has no lower bound and the last no upper bound).
+struct TimelineRow {
+    double start;
+    double end;
+    const char *scene;
+};
+enum { TIMELINE_ROWS = 26 };
+extern const TimelineRow timeline_rows[TIMELINE_ROWS];
 
 // ---- shared primitives ----
 void drawsky();    // back wall of the cloud box

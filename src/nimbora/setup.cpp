@@ -1,6 +1,11 @@
 // Loading and releasing every resource the scenes use.
 #include "nimbora.h"
+
+#include <cstdlib>
+
 #include "qx_time.h"
+#include "shader.h"
+#include "texture.h"
 
 // ---- the demo's resources ----
 Mesh3D *terrain, *balloon, *monster, *dragon, *cave, *tree, *tree_crown, *teleport, *logo;
@@ -14,17 +19,167 @@ ExplodedTriangle *ballexplode;
 float *attrib;
 int screenwidth, screenheight;
 
+static void load_meshes()
+{
+    terrain = loadOBJ("data/terrain.obj");
+    balloon = loadOBJ("data/balloon.obj");
+    monster = loadOBJ("data/monster.obj");
+    dragon = loadOBJ("data/dragon.obj");
+    cave = loadOBJ("data/cave.obj");
+    tree = loadOBJ("data/tree.obj");
+    tree_crown = loadOBJ("data/crown.obj");
+    teleport = loadOBJ("data/teleport.obj");
+}
+
+static void load_pictures()
+{
+    logotex = loadPNGTexture("data/nimbora_logo.png");
+    ballstiltex = loadPNGTexture("data/balloon_stil.png");
+    granitetex = loadPNGTexture("data/granite_texture.png");
+    balloontex = loadPNGTexture("data/balloon_texture.png");
+    monstertex = loadPNGTexture("data/monster_texture.png");
+    slatetex = loadPNGTexture("data/swirlyslate_texture.png");
+    foresttex = loadPNGTexture("data/forest_texture.png");
+    cloudtex = loadPNGTexture("data/cloud_texture.png");
+    leaftex = loadPNGTexture("data/leaf_texture.png");
+    treetex = loadPNGTexture("data/tree_texture.png");
+    tillingtex = loadPNGTexture("data/tilling_texture.png");
+    eyestiltex = loadPNGTexture("data/eye_stil.png");
+    girlstiltex = loadPNGTexture("data/girl_stil.png");
+    shadowtex = loadPNGTexture("data/shadow_texture.png");
+    greetex = loadPNGTexture("data/greetings_texture.png");
+    teleporttex = loadPNGTexture("data/teleport_texture.png");
+    velktex = loadPNGTexture("data/velk_texture.png");
+    dornictex = loadPNGTexture("data/dornic_texture.png");
+    ulvarotex = loadPNGTexture("data/ulvaro_texture.png");
+    qxtex = loadPNGTexture("data/orvalis_texture.png");
+    lumettotex = loadPNGTexture("data/lumetto_texture2.png");
+}
+
+static void set_fixed_state()
+{
+    static const GLfloat no_ambient[4] = {0, 0, 0, 0};
+    static const GLfloat light_ambient[4] = {0.75f, 0.75f, 0.75f, 1};
+    static const GLfloat white[4] = {1, 1, 1, 1};
+    static const GLfloat light_position[4] = {1, 1, 1, 1};
+    static const GLfloat black[4] = {0, 0, 0, 0};
+
+    glClearColor(0.42f, 0.5f, 0.55f, 1.0f);
+    // The aspect is fixed at 4/3 whatever the screen's size.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(60, 1.3333333333333333, 1, 15000);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_NORMALIZE);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnable(GL_TEXTURE_2D);
+    // Only now: every picture went up under the default alignment of 4.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glEnable(GL_LIGHTING);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, no_ambient);
+    // The modelview is still the identity: the light stays fixed to the viewer.
+    glLightfv(GL_LIGHT0, GL_AMBIENT, light_ambient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+    glLightfv(GL_LIGHT0, GL_POSITION, light_position);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_COLOR_MATERIAL);
+    glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, white);
+    glMateriali(GL_FRONT, GL_SHININESS, 10);
+    glMaterialfv(GL_FRONT, GL_EMISSION, black);
+}
+
+static GLuint link2(GLuint first, GLuint second)
+{
+    GLuint shaders[2] = {first, second};
+    return createProgram(2, shaders);
+}
+
+// Thirteen files, each compiled once; the common vertex stage goes into
+// eight programs, the monster's into two.
+static void build_programs()
+{
+    GLuint default_vs = loadShader(GL_VERTEX_SHADER, "shaders/default.vs");
+    GLuint default_fs = loadShader(GL_FRAGMENT_SHADER, "shaders/default.fs");
+    default_prg = link2(default_vs, default_fs);
+    GLuint cave_fs = loadShader(GL_FRAGMENT_SHADER, "shaders/cave.fs");
+    GLuint monster_vs = loadShader(GL_VERTEX_SHADER, "shaders/moving_monster.vs");
+    cave_prg = link2(cave_fs, monster_vs);
+    GLuint pixelize_fs = loadShader(GL_FRAGMENT_SHADER, "shaders/pixelize.fs");
+    tilling_prg = link2(pixelize_fs, default_vs);
+    GLuint shadow_fs = loadShader(GL_FRAGMENT_SHADER, "shaders/shadow.fs");
+    shadow_prg = link2(shadow_fs, default_vs);
+    GLuint fbreak_fs = loadShader(GL_FRAGMENT_SHADER, "shaders/fbreak.fs");
+    fbreak_prg = link2(fbreak_fs, default_vs);
+    GLuint wind_fs = loadShader(GL_FRAGMENT_SHADER, "shaders/wind.fs");
+    wind_prg = link2(wind_fs, default_vs);
+    move_prg = createProgram(1, &monster_vs);  // a vertex stage alone: fixed-pipeline fragments
+    GLuint bunch_vs = loadShader(GL_VERTEX_SHADER, "shaders/bunch.vs");
+    GLuint bunch_fs = loadShader(GL_FRAGMENT_SHADER, "shaders/bunch.fs");
+    bunch_prg = link2(bunch_vs, bunch_fs);
+    GLuint credits_fs = loadShader(GL_FRAGMENT_SHADER, "shaders/credits.fs");
+    credit_prg = link2(credits_fs, default_vs);
+    GLuint titles_fs = loadShader(GL_FRAGMENT_SHADER, "shaders/titles.fs");
+    title_prg = link2(titles_fs, default_vs);
+    GLuint fadeout_fs = loadShader(GL_FRAGMENT_SHADER, "shaders/fadeout.fs");
+    fade_prg = link2(fadeout_fs, default_vs);
+}
+
+// No result is tested: a missing mesh stays null and draws nothing, a missing
+// picture is texture 0, a failed program is 0 (the fixed pipeline).
 void init_nimbora(int width, int height)
 {
     screenwidth = width;
     screenheight = height;
-    glClearColor(0.42f, 0.5f, 0.55f, 1.0f);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60, 1.3333333333333333, 1, 15000);
+    load_meshes();
+    initcanvas();
+    load_pictures();
+    leftjet = setupParticle(0, 0, 0, 0, 0, 0, 0);
+    rightjet = setupParticle(0, 0, 0, 0, 0, 0, 0);
+    ballexplode = generateFromMesh(balloon);
+    set_fixed_state();
+    build_programs();
+    attrib = loadMonsterAttrib();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    startTime();
+    startTime();  // last: loading costs no demo time
 }
 
-void free_nimbora() {}
+// Texture 0 and null pointers stand for what was never loaded; GL skips the
+// name 0 and freeMesh3D and free skip null, so only what exists is released.
+// The particle pictures, shaders and programs end with the context.
+void free_nimbora()
+{
+    const GLuint pictures[21] = {logotex, ballstiltex, granitetex, balloontex, monstertex,
+                                 slatetex, foresttex, cloudtex, leaftex, treetex, tillingtex,
+                                 eyestiltex, girlstiltex, shadowtex, greetex, teleporttex,
+                                 velktex, dornictex, ulvarotex, qxtex, lumettotex};
+    glDeleteTextures(21, pictures);
+    freeMesh3D(monster);
+    freeMesh3D(balloon);
+    freeMesh3D(terrain);
+    freeMesh3D(logo);
+    freeMesh3D(dragon);
+    freeMesh3D(cave);
+    freeMesh3D(tree);
+    freeMesh3D(tree_crown);
+    freeMesh3D(teleport);
+    freeParticle(&leftjet);
+    freeParticle(&rightjet);
+    free(ballexplode);
+    free(attrib);
+    // Nothing is left pointing at released memory.
+    terrain = balloon = monster = dragon = cave = tree = tree_crown = teleport = logo = nullptr;
+    logotex = ballstiltex = granitetex = balloontex = monstertex = slatetex = foresttex =
+        cloudtex = leaftex = treetex = tillingtex = eyestiltex = girlstiltex = shadowtex =
+            greetex = teleporttex = velktex = dornictex = ulvarotex = qxtex = lumettotex = 0;
+    leftjet = rightjet = Particle{};
+    ballexplode = nullptr;
+    attrib = nullptr;
+}

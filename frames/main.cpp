@@ -1,0 +1,221 @@
+// nimbora-frames: plays the demo's timeline on a frame clock and writes the
+// frames at the asked demo times as PNG pictures.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame_clock.h"
+#include "frame_png.h"
+#include "frame_window.h"
+#include "glapi.h"
+#include "label_font.h"
+#include "nimbora.h"
+
+enum { FRAME_W = 1024, FRAME_H = 768 };
+enum { TILE_W = FRAME_W / 4, TILE_H = FRAME_H / 4, TILE_GAP = 4, LABEL_BAND = 12, SHEET_COLS = 6 };
+
+static const char usage_text[] =
+    "usage: nimbora-frames [--fps N] [--out DIR T...] [--sheet FILE.png]\n"
+    "Run from the demo's directory (data/ and shaders/ beside it), with a display.\n"
+    "Plays the timeline from demo time 0 at a fixed step, so every frame sees the\n"
+    "state a real run at that frame rate would have left, and writes 1024x768 frames.\n"
+    "  --out DIR T...    write DIR/T.png for each demo time T (seconds, T >= 0),\n"
+    "                    named exactly as T is written: 16.png, 150.5.png\n"
+    "  --sheet FILE.png  write a contact sheet: one labelled frame from the middle\n"
+    "                    of each of the 26 timeline rows\n"
+    "  --fps N           frames per second of the play-through (default 60)\n"
+    "  --help            this text\n"
+    "A frame at a time off the step takes the place of the step's frame before it,\n"
+    "so the number of frames drawn is that of a real run.\n";
+
+// One picture to take: a frame for --out, or a tile of the sheet.
+struct Shot {
+    double t;
+    std::string name;  // the time as written (--out), or the tile's label
+    int tile;          // -1 for --out
+};
+
+// ---- the run's state ----
+static std::string out_dir;
+static const char *sheet_path;
+static std::vector<Shot> shots;
+static std::vector<uint8_t> frame_rgb;
+static std::vector<uint8_t> sheet_rgb;
+static int sheet_w, sheet_h;
+
+static bool parse_time(const char *text, double *t)
+{
+    char *end;
+    errno = 0;
+    *t = strtod(text, &end);
+    return end != text && *end == '\0' && errno == 0 && std::isfinite(*t) && *t >= 0;
+}
+
+// The time inside each row that its tile shows: the middle of the window; the
+// first row opens at 0 for this purpose and the last (which has no end) is
+// shown 5 s in, halfway through the closing picture's fade.
+static double sheet_time(int row)
+{
+    double start = std::max(timeline_rows[row].start, 0.0);
+    double end = std::isfinite(timeline_rows[row].end) ? timeline_rows[row].end : start + 10;
+    return (start + end) / 2;
+}
+
+static void add_sheet_shots()
+{
+    int rows = (TIMELINE_ROWS + SHEET_COLS - 1) / SHEET_COLS;
+    sheet_w = SHEET_COLS * (TILE_W + TILE_GAP) + TILE_GAP;
+    sheet_h = rows * (TILE_H + LABEL_BAND + TILE_GAP) + TILE_GAP;
+    sheet_rgb.assign((size_t)sheet_w * sheet_h * 3, 24);
+    for (int row = 0; row < TIMELINE_ROWS; row++) {
+        char label[80];
+        snprintf(label, sizeof label, "%d %s %g", row + 1, timeline_rows[row].scene,
+                 sheet_time(row));
+        shots.push_back({sheet_time(row), label, row});
+    }
+}
+
+static void put_tile(const Shot &shot)
+{
+    int x0 = TILE_GAP + (shot.tile % SHEET_COLS) * (TILE_W + TILE_GAP);
+    int y0 = TILE_GAP + (shot.tile / SHEET_COLS) * (TILE_H + LABEL_BAND + TILE_GAP);
+    for (int y = 0; y < TILE_H; y++)
+        for (int x = 0; x < TILE_W; x++)
+            for (int c = 0; c < 3; c++) {
+                int sum = 0;  // a 4 x 4 box filter
+                for (int dy = 0; dy < 4; dy++)
+                    for (int dx = 0; dx < 4; dx++)
+                        sum += frame_rgb[((size_t)(4 * y + dy) * FRAME_W + 4 * x + dx) * 3 + c];
+                sheet_rgb[((size_t)(y0 + y) * sheet_w + x0 + x) * 3 + c] = (uint8_t)(sum / 16);
+            }
+    static const uint8_t white[3] = {235, 235, 235};
+    drawLabel(sheet_rgb.data(), sheet_w, sheet_h, x0 + 2, y0 + TILE_H + 3, shot.name.c_str(), 1,
+              white);
+}
+
+// A frame that only carries state on (the program left in use, the jets'
+// restarts, the explosion's rise, the random sequence) is drawn with every
+// fragment scissored away: the same calls, no rasterising. The screen-copy
+// window is drawn in full, since its copy of the frame outlives the frame.
+static bool needs_pixels(double t)
+{
+    return t > timeline_rows[12].start && t < timeline_rows[12].end;
+}
+
+static void draw_frame(double t, bool keep)
+{
+    bool full = keep || needs_pixels(t);
+    if (!full)
+        glEnable(GL_SCISSOR_TEST);
+    setFrameTime(t);
+    draw_nimbora();
+    if (!full)
+        glDisable(GL_SCISSOR_TEST);
+}
+
+static bool take(const Shot &shot)
+{
+    if (shot.tile >= 0) {
+        put_tile(shot);
+        return true;
+    }
+    std::string path = out_dir + "/" + shot.name + ".png";
+    if (!writePNG(path.c_str(), FRAME_W, FRAME_H, frame_rgb.data()))
+        return false;
+    printf("frames: wrote %s\n", path.c_str());
+    return true;
+}
+
+// Frames at k / fps from 0 on; a shot at a time off the step replaces the
+// step's frame before it, further shots in the same step follow as frames of
+// their own.
+static bool play(int fps)
+{
+    std::stable_sort(shots.begin(), shots.end(),
+                     [](const Shot &a, const Shot &b) { return a.t < b.t; });
+    glScissor(0, 0, 0, 0);
+    frame_rgb.resize((size_t)FRAME_W * FRAME_H * 3);
+    bool ok = true;
+    size_t next = 0;
+    for (long k = 0; next < shots.size(); k++) {
+        double step_end = (double)(k + 1) / fps;
+        if (shots[next].t >= step_end) {
+            draw_frame((double)k / fps, false);
+            continue;
+        }
+        while (next < shots.size() && shots[next].t < step_end) {
+            double t = shots[next].t;
+            draw_frame(t, true);
+            readFrame(FRAME_W, FRAME_H, frame_rgb.data());
+            for (; next < shots.size() && shots[next].t == t; next++)
+                ok = take(shots[next]) && ok;
+            glXSwapBuffers(qx_frame_display, qx_frame_window);
+        }
+    }
+    return ok;
+}
+
+int main(int argc, char **argv)
+{
+    int fps = 60;
+    int i = 1;
+    for (; i < argc; i++) {
+        if (!strcmp(argv[i], "--help")) {
+            fputs(usage_text, stdout);
+            return 0;
+        } else if (!strcmp(argv[i], "--fps") && i + 1 < argc) {
+            char *end;
+            long n = strtol(argv[++i], &end, 10);
+            if (*end || n < 1 || n > 1000) {
+                printf("frames: --fps wants a whole number from 1 to 1000, not %s\n", argv[i]);
+                return 2;
+            }
+            fps = (int)n;
+        } else if (!strcmp(argv[i], "--sheet") && i + 1 < argc) {
+            sheet_path = argv[++i];
+        } else if (!strcmp(argv[i], "--out") && i + 1 < argc) {
+            out_dir = argv[++i];
+            for (; i + 1 < argc && strncmp(argv[i + 1], "--", 2) != 0; i++) {
+                double t;
+                if (!parse_time(argv[i + 1], &t)) {
+                    printf("frames: not a demo time (seconds, 0 or more): %s\n", argv[i + 1]);
+                    return 2;
+                }
+                shots.push_back({t, argv[i + 1], -1});
+            }
+        } else {
+            fputs(usage_text, stdout);
+            return 2;
+        }
+    }
+    if (shots.empty() && !sheet_path) {
+        fputs(usage_text, stdout);
+        return 2;
+    }
+    if (!out_dir.empty() && mkdir(out_dir.c_str(), 0777) != 0 && errno != EEXIST) {
+        printf("frames: cannot make %s: %s\n", out_dir.c_str(), strerror(errno));
+        return 1;
+    }
+    if (sheet_path)
+        add_sheet_shots();
+
+    if (!openFrameWindow(FRAME_W, FRAME_H))
+        return 1;
+    init_nimbora(FRAME_W, FRAME_H);
+    bool ok = play(fps);
+    if (sheet_path) {
+        ok = writePNG(sheet_path, sheet_w, sheet_h, sheet_rgb.data()) && ok;
+        if (ok)
+            printf("frames: wrote %s\n", sheet_path);
+    }
+    free_nimbora();
+    closeFrameWindow();
+    return ok ? 0 : 1;
+}
