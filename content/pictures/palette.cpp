@@ -1,0 +1,74 @@
+#include "palette.h"
+
+#include <cmath>
+
+namespace pal {
+Rgb mist() { return srgb8(107, 128, 140); }
+Rgb sky_high() { return srgb8(58, 82, 104); }
+Rgb cloud() { return srgb8(226, 230, 228); }
+Rgb cream() { return srgb8(246, 232, 204); }
+Rgb amber() { return srgb8(236, 156, 62); }
+Rgb rust() { return srgb8(178, 72, 48); }
+Rgb pine() { return srgb8(34, 62, 56); }
+Rgb moss() { return srgb8(112, 132, 74); }
+Rgb ink() { return srgb8(22, 28, 38); }
+Rgb shade() { return srgb8(44, 56, 76); }
+}
+
+const float LIGHT[3] = {-0.485071f, 0.606339f, 0.630593f};
+
+float lambert(float nx, float ny, float nz)
+{
+    float d = nx * LIGHT[0] + ny * LIGHT[1] + nz * LIGHT[2];
+    return d > 0.0f ? d : 0.0f;
+}
+
+float wrap_light(float nx, float ny, float nz, float wrap)
+{
+    float d = nx * LIGHT[0] + ny * LIGHT[1] + nz * LIGHT[2];
+    return saturate((d + wrap) / (1.0f + wrap));
+}
+
+Rgb finish(Rgb c, float x, float y, float aspect, uint32_t seed, float vignette)
+{
+    float gx = x * 700.0f, gy = y * 700.0f;
+    float grain = 0.5f * noise2(gx, gy, seed) + 0.5f * noise2(gx * 2.1f, gy * 2.1f, seed + 7u);
+    c = c * (1.0f + 0.035f * grain);
+    float rx = x / (0.5f * aspect), ry = y / 0.5f;
+    float r2 = 0.5f * (rx * rx + ry * ry);
+    float v = smoothstepf(0.25f, 1.1f, r2) * vignette;
+    return mix(c, c * pal::shade() * 1.6f, v);
+}
+
+float cloud_density(float x, float y, uint32_t seed)
+{
+    // Cumulus: a gently warped billowy fBm, big heaps with cauliflower edges.
+    float qx = fbm2(x * 0.8f, y * 0.8f, 4, seed + 11u), qy = fbm2(x * 0.8f + 5.2f, y * 0.8f + 1.3f, 4, seed + 12u);
+    float px = x + 0.9f * qx, py = y + 0.9f * qy;
+    float heap = fbm2(px, py, 3, seed);
+    float billow = 0.0f, amp = 0.5f, norm = 0.0f, fx = px * 2.0f, fy = py * 2.0f;
+    for (int i = 0; i < 5; i++) {
+        billow += amp * (1.0f - 2.0f * std::fabs(noise2(fx, fy, seed + 20u + (uint32_t)i)));
+        norm += amp;
+        amp *= 0.5f;
+        fx = fx * 2.03f + 1.7f;
+        fy = fy * 2.03f - 4.1f;
+    }
+    return heap + 0.35f * billow / norm;
+}
+
+Rgb cloud_colour(float x, float y, Rgb sky, uint32_t seed, float scale)
+{
+    float f = cloud_density(x * scale, y * scale, seed);
+    float cov = smoothstepf(-0.02f, 0.32f, f);
+    // Light from the upper left: where the density one step towards the
+    // light is lower, the cloud's rim catches the sun.
+    float toward = cloud_density((x + 0.012f) * scale - 0.012f * scale * 2.0f, (y + 0.015f) * scale, seed);
+    float rim = saturate((f - toward) * 6.0f + 0.5f);
+    Rgb lit = mix(pal::cloud() * 0.78f, pal::cloud() * 1.05f, rim);
+    Rgb under = mix(pal::shade() * 1.5f, pal::mist() * 1.1f, 0.5f);
+    Rgb body = mix(under, lit, saturate(0.35f + 0.9f * rim - 0.3f * smoothstepf(0.3f, 0.8f, f)));
+    return mix(sky, body, cov);
+}
+
+float cover(float d, float pixel) { return saturate(0.5f - d / pixel); }

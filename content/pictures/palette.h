@@ -1,0 +1,41 @@
+// The production's one palette, light and finish, shared by every picture so
+// that they read as one hand: built round the demo's clear colour, a cool
+// blue-grey, with warm balloon colours as the only strong accents.
+#pragma once
+#include "canvas.h"
+#include "noise.h"
+
+// Key colours (linear light), named by what they mostly paint.
+namespace pal {
+Rgb mist();       // the clear colour (107, 128, 140): every picture's far air
+Rgb sky_high();   // the deep sky above
+Rgb cloud();      // sunlit cloud and highlights
+Rgb cream();      // warm light, paper, lettering
+Rgb amber();      // flame and the balloon's bright gores
+Rgb rust();       // the balloon's dark gores, warm shadow accents
+Rgb pine();       // deep forest green-teal
+Rgb moss();       // sunlit foliage
+Rgb ink();        // the darkest tone, a cool blue-black
+Rgb shade();      // the shadow hue every shadow leans towards
+}
+
+// The one light: from the upper left, a little in front (x right, y up, z
+// towards the viewer), normalised.
+extern const float LIGHT[3];
+
+// Lambert term of a normal against the light, and a soft wrap version that
+// keeps shadowed sides from going flat.
+float lambert(float nx, float ny, float nz);
+float wrap_light(float nx, float ny, float nz, float wrap);
+
+// The shared finish of the full-screen pictures: a faint film grain and a
+// vignette towards the shadow hue. x, y in the shape frame.
+Rgb finish(Rgb c, float x, float y, float aspect, uint32_t seed, float vignette = 0.35f);
+
+// The shared cloudscape (in the shape frame of a wide picture): cloud
+// density, 0 to about 1, and its lit colour over the given sky colour.
+float cloud_density(float x, float y, uint32_t seed);
+Rgb cloud_colour(float x, float y, Rgb sky, uint32_t seed, float scale = 1.0f);
+
+// Coverage of a signed distance (negative inside) at a pixel size.
+float cover(float d, float pixel);

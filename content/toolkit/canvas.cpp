@@ -1,0 +1,253 @@
+#include "canvas.h"
+
+#include <cmath>
+#include <cstdio>
+#include <png.h>
+
+#include "noise.h"
+
+// --- colour ------------------------------------------------------------------
+
+static float srgb_to_linear(float c)
+{
+    return c <= 0.04045f ? c / 12.92f : (float)std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+static float linear_to_srgb(float c)
+{
+    c = saturate(c);
+    return c <= 0.0031308f ? 12.92f * c : (float)(1.055 * std::pow((double)c, 1.0 / 2.4) - 0.055);
+}
+
+Rgb srgb8(int r, int g, int b)
+{
+    return {srgb_to_linear((float)r / 255.0f), srgb_to_linear((float)g / 255.0f),
+            srgb_to_linear((float)b / 255.0f)};
+}
+
+Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
+Rgb operator-(Rgb a, Rgb b) { return {a.r - b.r, a.g - b.g, a.b - b.b}; }
+Rgb operator*(Rgb a, Rgb b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
+Rgb operator*(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
+Rgb mix(Rgb a, Rgb b, float t) { return {mixf(a.r, b.r, t), mixf(a.g, b.g, t), mixf(a.b, b.b, t)}; }
+float luma(Rgb c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+Rgba rgba(Rgb c, float a) { return {c.r, c.g, c.b, a}; }
+
+Rgba over(Rgba dst, Rgba src)
+{
+    float a = src.a + dst.a * (1.0f - src.a);
+    if (a <= 0.0f) return {0, 0, 0, 0};
+    float kd = dst.a * (1.0f - src.a);
+    return {(src.r * src.a + dst.r * kd) / a, (src.g * src.a + dst.g * kd) / a,
+            (src.b * src.a + dst.b * kd) / a, a};
+}
+
+// --- fields ------------------------------------------------------------------------
+
+Field field_make(int w, int h, float fill)
+{
+    Field f;
+    f.w = w;
+    f.h = h;
+    f.v.assign((size_t)w * h, fill);
+    return f;
+}
+
+float field_at(const Field &f, int x, int y)
+{
+    x = x < 0 ? 0 : (x >= f.w ? f.w - 1 : x);
+    y = y < 0 ? 0 : (y >= f.h ? f.h - 1 : y);
+    return f.v[(size_t)y * f.w + x];
+}
+
+float field_sample(const Field &f, float x, float y)
+{
+    x -= 0.5f;
+    y -= 0.5f;
+    float fx = std::floor(x), fy = std::floor(y);
+    int ix = (int)fx, iy = (int)fy;
+    float tx = x - fx, ty = y - fy;
+    float a = field_at(f, ix, iy), b = field_at(f, ix + 1, iy);
+    float c = field_at(f, ix, iy + 1), d = field_at(f, ix + 1, iy + 1);
+    return mixf(mixf(a, b, tx), mixf(c, d, tx), ty);
+}
+
+// One running-sum box pass along rows (step 1) or columns (step w).
+static void box_pass(std::vector<float> &v, int n, int count, int stride, int step, int r, bool tile)
+{
+    std::vector<float> line((size_t)n), out((size_t)n);
+    for (int k = 0; k < count; k++) {
+        float *base = v.data() + (size_t)k * stride;
+        for (int i = 0; i < n; i++) line[i] = base[(size_t)i * step];
+        auto get = [&](int i) {
+            if (tile) return line[(size_t)(((i % n) + n) % n)];
+            return line[(size_t)(i < 0 ? 0 : (i >= n ? n - 1 : i))];
+        };
+        double sum = 0.0;
+        for (int i = -r; i <= r; i++) sum += get(i);
+        for (int i = 0; i < n; i++) {
+            out[i] = (float)(sum / (2 * r + 1));
+            sum += get(i + r + 1) - get(i - r);
+        }
+        for (int i = 0; i < n; i++) base[(size_t)i * step] = out[i];
+    }
+}
+
+void field_blur(Field &f, float radius, bool tile)
+{
+    // Three box passes of width w approximate a Gaussian of sigma radius.
+    int r = (int)std::floor(radius * 0.8660254f + 0.5f);
+    if (r < 1) return;
+    for (int pass = 0; pass < 3; pass++) {
+        box_pass(f.v, f.w, f.h, f.w, 1, r, tile);
+        box_pass(f.v, f.h, f.w, 1, f.w, r, tile);
+    }
+}
+
+// Felzenszwalb-Huttenlocher: the squared distance transform of one line, the
+// lower envelope of parabolas rooted at every sample.
+static void edt_line(const double *fin, double *dout, int n, std::vector<int> &v, std::vector<double> &z)
+{
+    int k = 0;
+    v[0] = 0;
+    z[0] = -1e300;
+    z[1] = 1e300;
+    for (int q = 1; q < n; q++) {
+        double s;
+        for (;;) {
+            int p = v[k];
+            s = ((fin[q] + (double)q * q) - (fin[p] + (double)p * p)) / (2.0 * (q - p));
+            if (s > z[k]) break;
+            k--;  // z[0] is minus infinity, so k stays >= 0
+        }
+        k++;
+        v[k] = q;
+        z[k] = s;
+        z[k + 1] = 1e300;
+    }
+    k = 0;
+    for (int q = 0; q < n; q++) {
+        while (z[k + 1] < (double)q) k++;
+        double d = (double)(q - v[k]);
+        dout[q] = d * d + fin[v[k]];
+    }
+}
+
+static std::vector<float> edt(const Field &src, bool inside)
+{
+    const double big = 1e20;
+    int w = src.w, h = src.h;
+    std::vector<double> g((size_t)w * h);
+    for (size_t i = 0; i < g.size(); i++) g[i] = ((src.v[i] >= 0.5f) == inside) ? 0.0 : big;
+    int n = w > h ? w : h;
+    std::vector<double> fin((size_t)n), dout((size_t)n), z((size_t)n + 1);
+    std::vector<int> v((size_t)n);
+    for (int x = 0; x < w; x++) {
+        for (int y = 0; y < h; y++) fin[y] = g[(size_t)y * w + x];
+        edt_line(fin.data(), dout.data(), h, v, z);
+        for (int y = 0; y < h; y++) g[(size_t)y * w + x] = dout[y];
+    }
+    for (int y = 0; y < h; y++) {
+        edt_line(&g[(size_t)y * w], dout.data(), w, v, z);
+        for (int x = 0; x < w; x++) g[(size_t)y * w + x] = dout[x];
+    }
+    std::vector<float> d(g.size());
+    for (size_t i = 0; i < g.size(); i++) d[i] = (float)std::sqrt(g[i] < 1e18 ? g[i] : 1e18);
+    return d;
+}
+
+Field field_distance(const Field &cov)
+{
+    std::vector<float> to_in = edt(cov, true), to_out = edt(cov, false);
+    Field d = field_make(cov.w, cov.h);
+    for (size_t i = 0; i < d.v.size(); i++) {
+        float c = cov.v[i];
+        if (c > 0.0f && c < 1.0f && to_in[i] <= 1.0f && to_out[i] <= 1.0f)
+            d.v[i] = 0.5f - c;  // on the edge the coverage says it best
+        else if (c >= 0.5f)
+            d.v[i] = -(to_out[i] - 0.5f);
+        else
+            d.v[i] = to_in[i] - 0.5f;
+    }
+    return d;
+}
+
+// --- canvas --------------------------------------------------------------------------
+
+Canvas canvas_make(int w, int h, float aspect)
+{
+    Canvas c;
+    c.w = w;
+    c.h = h;
+    c.aspect = aspect;
+    c.px.assign((size_t)w * h, Rgba{0, 0, 0, 1});
+    return c;
+}
+
+Rgba &canvas_px(Canvas &c, int x, int y) { return c.px[(size_t)y * c.w + x]; }
+
+Frame frame_of(const Canvas &c, float px, float py)
+{
+    Frame f;
+    f.x = (px / (float)c.w - 0.5f) * c.aspect;
+    f.y = 0.5f - py / (float)c.h;
+    float sx = c.aspect / (float)c.w, sy = 1.0f / (float)c.h;
+    f.pixel = sx > sy ? sx : sy;
+    return f;
+}
+
+bool canvas_write_png(const Canvas &c, const std::string &path, bool alpha, uint32_t seed)
+{
+    int channels = alpha ? 4 : 3;
+    if ((c.w * channels) % 4 != 0) {
+        printf("canvas: cannot write %s: rows of %d bytes are not a multiple of 4\n", path.c_str(),
+               c.w * channels);
+        return false;
+    }
+    std::vector<unsigned char> data((size_t)c.w * c.h * channels);
+    for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++) {
+            const Rgba &p = c.px[(size_t)y * c.w + x];
+            float v[4] = {linear_to_srgb(p.r), linear_to_srgb(p.g), linear_to_srgb(p.b), saturate(p.a)};
+            uint32_t h = hash2i(x, y, seed);
+            for (int k = 0; k < channels; k++) {
+                // Triangular dither of one step either way keeps smooth
+                // gradients from banding; fully black or white stays so.
+                uint32_t h1 = hash_u32(h + 0x9e37u * (uint32_t)k);
+                float tri = hash_float(h1) + hash_float(hash_u32(h1)) - 1.0f;
+                float q = v[k] * 255.0f;
+                if (q > 0.0f && q < 255.0f) q += tri;
+                int iq = (int)std::floor(q + 0.5f);
+                data[((size_t)y * c.w + x) * channels + k] = (unsigned char)(iq < 0 ? 0 : (iq > 255 ? 255 : iq));
+            }
+        }
+
+    FILE *fp = fopen(path.c_str(), "wb");
+    if (!fp) {
+        printf("canvas: cannot write %s\n", path.c_str());
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<png_bytep> rows((size_t)c.h);
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        fclose(fp);
+        printf("canvas: cannot write %s: PNG encoding failed\n", path.c_str());
+        return false;
+    }
+    png_init_io(png, fp);
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, (png_uint_32)c.w, (png_uint_32)c.h, 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < c.h; y++) rows[y] = data.data() + (size_t)y * c.w * channels;
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    bool ok = fflush(fp) == 0;
+    ok = fclose(fp) == 0 && ok;
+    if (!ok) printf("canvas: cannot write %s\n", path.c_str());
+    return ok;
+}

@@ -1,0 +1,80 @@
+// A picture canvas in linear light. Pictures are painted as functions of a
+// shape frame (x across, y up, height 1, centred on the picture's middle) and
+// written as 8-bit sRGB PNG with a seeded dither, so gradients do not band.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Rgb {
+    float r, g, b;
+};
+struct Rgba {
+    float r, g, b, a;
+};
+
+Rgb srgb8(int r, int g, int b);          // an sRGB colour given 0..255, to linear
+Rgb operator+(Rgb a, Rgb b);
+Rgb operator-(Rgb a, Rgb b);
+Rgb operator*(Rgb a, Rgb b);
+Rgb operator*(Rgb a, float k);
+Rgb mix(Rgb a, Rgb b, float t);
+float luma(Rgb c);
+Rgba rgba(Rgb c, float a);
+// src over dst, both with straight alpha
+Rgba over(Rgba dst, Rgba src);
+
+// One float channel: masks, heights, distances.
+struct Field {
+    int w = 0, h = 0;
+    std::vector<float> v;
+};
+Field field_make(int w, int h, float fill = 0.0f);
+float field_at(const Field &f, int x, int y);               // clamped to the edge
+float field_sample(const Field &f, float x, float y);       // bilinear, pixel centres at +0.5
+void field_blur(Field &f, float radius, bool tile = false); // about Gaussian: three box passes
+// Signed distance in pixels to the 0.5 contour of a coverage field, negative
+// inside: an exact Euclidean distance transform refined by the coverage.
+Field field_distance(const Field &coverage);
+
+struct Canvas {
+    int w = 0, h = 0;
+    float aspect = 1.0f;            // on-screen width:height of the whole picture
+    std::vector<Rgba> px;           // row 0 is the top row
+};
+Canvas canvas_make(int w, int h, float aspect = 1.0f);
+Rgba &canvas_px(Canvas &c, int x, int y);
+
+// The shape frame: x in [-aspect/2, aspect/2], y in [-1/2, 1/2], y up.
+struct Frame {
+    float x, y;
+    float pixel;   // the size of one pixel in the frame (the larger side)
+};
+Frame frame_of(const Canvas &c, float px, float py);
+
+// Paints every pixel with fn(Frame) -> Rgba, sampled n x n times a pixel.
+template <class F> void canvas_paint(Canvas &c, int n, F fn)
+{
+    float inv = 1.0f / (float)(n * n);
+    for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++) {
+            Rgba sum{0, 0, 0, 0};
+            for (int j = 0; j < n; j++)
+                for (int i = 0; i < n; i++) {
+                    Frame f = frame_of(c, (float)x + ((float)i + 0.5f) / (float)n,
+                                       (float)y + ((float)j + 0.5f) / (float)n);
+                    Rgba s = fn(f);
+                    sum.r += s.r * s.a; sum.g += s.g * s.a; sum.b += s.b * s.a; sum.a += s.a;
+                }
+            Rgba &p = canvas_px(c, x, y);
+            if (sum.a > 0.0f)
+                p = {sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a * inv};
+            else
+                p = {0, 0, 0, 0};
+        }
+}
+
+// Writes the canvas as 8-bit RGB (alpha dropped) or RGBA. Rows must come to a
+// multiple of 4 bytes. seed chooses the dither; false (with one message line)
+// when the file cannot be written.
+bool canvas_write_png(const Canvas &c, const std::string &path, bool alpha, uint32_t seed);
