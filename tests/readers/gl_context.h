@@ -1,0 +1,17 @@
+// A small off-screen GL context (a GLX pbuffer) on the test bench's X server,
+// current on the calling thread while the object lives. Xlib's headers stay
+// out of here: their macros (None, Bool) clash with the test framework's.
+#pragma once
+#include "glapi.h"
+
+class GLContext {
+public:
+    GLContext(int width = 64, int height = 64);
+    ~GLContext();
+    bool ok() const { return context_ != nullptr; }
+
+private:
+    void *display_ = nullptr;
+    unsigned long pbuffer_ = 0;
+    void *context_ = nullptr;
+};
