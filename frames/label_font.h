@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-enum { LABEL_GLYPH_W = 6, LABEL_GLYPH_H = 8 };  // cell size, spacing included
+enum { LABEL_GLYPH_W = 6, LABEL_GLYPH_H = 10 };  // cell size: descenders and spacing included
 
 // Draws text into 8-bit RGB rows (top first) at (x, y), each font pixel a
 // scale x scale block; clipped to the picture. Characters without a glyph

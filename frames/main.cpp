@@ -96,7 +96,7 @@ static void put_tile(const Shot &shot)
                 sheet_rgb[((size_t)(y0 + y) * sheet_w + x0 + x) * 3 + c] = (uint8_t)(sum / 16);
             }
     static const uint8_t white[3] = {235, 235, 235};
-    drawLabel(sheet_rgb.data(), sheet_w, sheet_h, x0 + 2, y0 + TILE_H + 3, shot.name.c_str(), 1,
+    drawLabel(sheet_rgb.data(), sheet_w, sheet_h, x0 + 2, y0 + TILE_H + 1, shot.name.c_str(), 1,
               white);
 }
 

@@ -1,0 +1,139 @@
+#include "fixture.h"
+
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+const char *const fixture_pictures[22] = {
+    "data/nimbora_logo.png",      "data/balloon_stil.png",      "data/granite_texture.png",
+    "data/balloon_texture.png",   "data/monster_texture.png",   "data/swirlyslate_texture.png",
+    "data/forest_texture.png",    "data/cloud_texture.png",     "data/leaf_texture.png",
+    "data/tree_texture.png",      "data/tilling_texture.png",   "data/eye_stil.png",
+    "data/girl_stil.png",         "data/shadow_texture.png",    "data/greetings_texture.png",
+    "data/teleport_texture.png",  "data/velk_texture.png",      "data/dornic_texture.png",
+    "data/ulvaro_texture.png",    "data/orvalis_texture.png",   "data/lumetto_texture2.png",
+    "data/particle_texture.png"};
+
+const char *const fixture_meshes[8] = {"data/terrain.obj", "data/balloon.obj", "data/monster.obj",
+                                       "data/dragon.obj",  "data/cave.obj",    "data/tree.obj",
+                                       "data/crown.obj",   "data/teleport.obj"};
+
+const char *const fixture_shaders[13] = {
+    "shaders/default.vs", "shaders/default.fs", "shaders/cave.fs",    "shaders/moving_monster.vs",
+    "shaders/pixelize.fs", "shaders/shadow.fs", "shaders/fbreak.fs",  "shaders/wind.fs",
+    "shaders/bunch.vs",   "shaders/bunch.fs",   "shaders/credits.fs", "shaders/titles.fs",
+    "shaders/fadeout.fs"};
+
+int fixture_picture_width(int k) { return 4 * (k + 1); }
+
+void write_rgba_png(const std::string &path, int width, int height, const std::vector<uint8_t> &rgba)
+{
+    FILE *f = fopen(path.c_str(), "wb");
+    if (!f)
+        abort();
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, f);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; y++)
+        png_write_row(png, (png_const_bytep)&rgba[(size_t)y * width * 4]);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    fclose(f);
+}
+
+bool read_rgb_png(const std::string &path, int *width, int *height, std::vector<uint8_t> *rgb)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGB;
+    rgb->resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb->data(), 0, nullptr))
+        return false;
+    *width = image.width;
+    *height = image.height;
+    return true;
+}
+
+// Mesh k: k + 1 separate triangles, each vertex with its own normal and
+// texture coordinate line, as the reader wants them.
+static void write_mesh(const std::string &path, int k)
+{
+    std::ofstream out(path);
+    out << "# fixture mesh " << k << "\n";
+    for (int t = 0; t <= k; t++) {
+        float x = (float)t;
+        out << "v " << x << " 0 -5\nv " << x + 1 << " 0 -5\nv " << x << " 1 -5\n";
+    }
+    for (int t = 0; t <= k; t++)
+        out << "vt 0 0\nvt 1 0\nvt 0 1\n";
+    for (int t = 0; t <= k; t++)
+        out << "vn 0 0 1\nvn 0 0 1\nvn 0 0 1\n";
+    for (int t = 0; t <= k; t++)
+        out << "f " << 3 * t + 1 << " " << 3 * t + 2 << " " << 3 * t + 3 << "\n";
+}
+
+static void write_shader(const std::string &path, const std::string &name)
+{
+    std::ofstream out(path);
+    out << "// fixture " << name << "\n";
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, ".vs") == 0) {
+        if (name.find("moving_monster") != std::string::npos)
+            out << "attribute float movements;\nuniform float time;\n"
+                   "void main() { gl_Position = ftransform() + vec4(0.0, movements * time * 0.0, 0.0, 0.0);"
+                   " gl_TexCoord[0] = gl_MultiTexCoord0; gl_FrontColor = gl_Color; }\n";
+        else
+            out << "void main() { gl_Position = ftransform(); gl_TexCoord[0] = gl_MultiTexCoord0; }\n";
+    } else {
+        out << "uniform sampler2D texture;\n"
+               "void main() { gl_FragColor = texture2D(texture, gl_TexCoord[0].st); }\n";
+    }
+}
+
+std::string make_fixture_dir(bool empty)
+{
+    char tmpl[] = "/tmp/nimbora-engine.XXXXXX";
+    if (!mkdtemp(tmpl))
+        abort();
+    std::string dir = tmpl;
+    mkdir((dir + "/data").c_str(), 0755);
+    mkdir((dir + "/shaders").c_str(), 0755);
+    if (empty)
+        return dir;
+    for (int k = 0; k < 22; k++) {
+        int w = fixture_picture_width(k), h = 2;
+        std::vector<uint8_t> rgba((size_t)w * h * 4);
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            rgba[i] = (uint8_t)(10 * k);
+            rgba[i + 1] = (uint8_t)(200 - 5 * k);
+            rgba[i + 2] = 60;
+            rgba[i + 3] = 255;
+        }
+        write_rgba_png(dir + "/" + fixture_pictures[k], w, h, rgba);
+    }
+    for (int k = 0; k < 8; k++)
+        write_mesh(dir + "/" + fixture_meshes[k], k);
+    std::ofstream attr(dir + "/data/monster_attr.txt");
+    for (int i = 0; i < 5504; i++)
+        attr << (i % 10) / 10.0 << "\n";
+    for (int k = 0; k < 13; k++)
+        write_shader(dir + "/" + fixture_shaders[k], std::string(fixture_shaders[k]).substr(8));
+    return dir;
+}
+
+void remove_dir(const std::string &dir)
+{
+    if (dir.rfind("/tmp/nimbora-engine.", 0) != 0)
+        return;  // only ever what make_fixture_dir made
+    std::string cmd = "rm -rf '" + dir + "'";
+    if (system(cmd.c_str()) != 0)
+        fprintf(stderr, "could not remove %s\n", dir.c_str());
+}
