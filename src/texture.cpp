@@ -116,6 +116,11 @@ GLuint loadPNGTexture(const char *path)
     png_set_read_fn(png, fp, png_read_file);
     png_set_sig_bytes(png, sizeof signature);
     png_set_user_limits(png, TEXTURE_MAX_SIDE, TEXTURE_MAX_SIDE);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // Fuzzed inputs reach the decoder instead of stopping at a checksum.
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_read_info(png, info);
     request_8bit(png, info);
     {
