@@ -1,0 +1,87 @@
+// Frame times of the opening flight and the monster episode: plays the
+// timeline from 0 at 60 frames a second, as the frame renderer does (frames
+// outside the sample drawn with every fragment scissored away, so the GL
+// state is that of a real run), and times sampled frames of each of the
+// twelve routines in full at 1024 x 768: the draw, glFinish and the swap.
+// Prints the median and the spread per routine.
+//
+//   nimbora-bench-scenes-flight [SAMPLES]   (default 24 frames a routine)
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "frame_clock.h"
+#include "frame_window.h"
+#include "glapi.h"
+#include "nimbora.h"
+
+struct Scene {
+    const char *routine;
+    double start, end;
+    std::vector<double> ms;
+};
+
+int main(int argc, char **argv)
+{
+    int samples = argc > 1 ? atoi(argv[1]) : 24;
+    if (samples < 1) samples = 1;
+    if (chdir(NIMBORA_DEMO_DIR) != 0) {
+        printf("bench: cannot enter %s\n", NIMBORA_DEMO_DIR);
+        return 1;
+    }
+    Scene windows[] = {
+        {"stage_1", 33, 41, {}},           {"stage_2", 41, 45, {}},
+        {"stage_3", 45, 51, {}},           {"stage_4", 51, 64, {}},
+        {"stage_5", 64, 69, {}},           {"stage_6", 69, 73.02, {}},
+        {"drawBalloon", 73.02, 99, {}},    {"monster_from_cave", 99, 106, {}},
+        {"monster_in_forest", 106, 126, {}}, {"shadow_case", 126, 139, {}},
+        {"monster_viewpoint", 139, 152, {}}, {"dramatic_event", 152, 165.5, {}},
+    };
+    if (!openFrameWindow(1024, 768)) return 1;
+    init_nimbora(1024, 768);
+    glScissor(0, 0, 0, 0);
+
+    const int fps = 60;
+    for (long k = 0; (double)k / fps < 165.5; k++) {
+        double t = (double)k / fps;
+        bool timed = false;
+        for (Scene &w : windows) {
+            if (t <= w.start || t >= w.end) continue;
+            long first = (long)(w.start * fps) + 1, last = (long)(w.end * fps - 1e-9);
+            long stride = std::max(1L, (last - first) / samples);
+            timed = (k - first) % stride == 0 && (long)w.ms.size() < samples;
+            if (!timed) break;
+            auto begin = std::chrono::steady_clock::now();
+            setFrameTime(t);
+            draw_nimbora();
+            glFinish();
+            glXSwapBuffers(qx_frame_display, qx_frame_window);
+            auto end = std::chrono::steady_clock::now();
+            w.ms.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
+        }
+        if (timed) continue;
+        glEnable(GL_SCISSOR_TEST);
+        setFrameTime(t);
+        draw_nimbora();
+        glDisable(GL_SCISSOR_TEST);
+        glXSwapBuffers(qx_frame_display, qx_frame_window);
+    }
+
+    const char *threads = getenv("LP_NUM_THREADS");
+    printf("frame times at 1024x768, %s, LP_NUM_THREADS=%s\n", (const char *)glGetString(GL_RENDERER),
+           threads ? threads : "(unset)");
+    printf("%-20s %7s %9s %9s %9s\n", "routine", "frames", "median ms", "min ms", "max ms");
+    for (Scene &w : windows) {
+        std::sort(w.ms.begin(), w.ms.end());
+        size_t n = w.ms.size();
+        double median = n % 2 ? w.ms[n / 2] : (w.ms[n / 2 - 1] + w.ms[n / 2]) / 2;
+        printf("%-20s %7zu %9.2f %9.2f %9.2f\n", w.routine, n, median, w.ms.front(), w.ms.back());
+    }
+    free_nimbora();
+    closeFrameWindow();
+    return 0;
+}
