@@ -1,0 +1,94 @@
+// The teleport gate: a bevelled ring in the xy plane with eight pylons, and a
+// vortex funnel filling it. The burst scene draws it with no transform of its
+// own, around a balloon two units in front of the eye, so in its own
+// coordinates the gate stands 18 units ahead along -z and 9 units in radius:
+// from the origin it frames the view with a margin. Placed by the teleport
+// scenes 30 to 110 units away it reads as a great gate in the sky.
+#include "meshes.h"
+#include "shapes.h"
+
+#include <cmath>
+
+// ---- shape --------------------------------------------------------------------
+static const float PI = 3.14159265358979f;
+static const float CENTRE_Z = -18.0f, RING_R = 9.0f;
+static const float TUBE_RX = 0.55f, TUBE_RZ = 0.9f;   // the ring's section: deep, not wide
+static const int PYLONS = 8;
+// Texture layout: the funnel takes v 0 (centre) to 0.75 (rim), u once round;
+// the ring and pylons take the band v 0.78 to 1.
+static const float V_DISC = 0.75f, V_FRAME0 = 0.78f, V_FRAME1 = 1.0f;
+
+// Tubes come with u round their section (0..1) and v along them; the frame
+// band wants the section across it and the length along u, which may repeat.
+static void into_frame_band(MeshBuilder &m, size_t from)
+{
+    for (size_t i = from; i < m.pos.size(); i++) {
+        float u = m.uv[2 * i], v = m.uv[2 * i + 1];
+        m.uv[2 * i] = v;
+        m.uv[2 * i + 1] = V_FRAME0 + (V_FRAME1 - V_FRAME0) * u;
+    }
+}
+
+static void add_ring(MeshBuilder &m)
+{
+    size_t from = m.pos.size();
+    std::vector<Vec3> path;
+    std::vector<float> rx, rz;
+    const int steps = 96;
+    for (int k = 0; k <= steps; k++) {
+        float a = 2.0f * PI * k / steps;
+        path.push_back(v3(RING_R * std::cos(a), RING_R * std::sin(a), CENTRE_Z));
+        rx.push_back(TUBE_RZ);   // the frame's side axis lies along z here
+        rz.push_back(TUBE_RX);
+    }
+    add_tube(m, path, rx, rz, v3(1, 0, 0), TubeStyle{12, 1.0f, 1.0f / (2.0f * PI * RING_R) * 16.0f, false});
+    into_frame_band(m, from);
+}
+
+static void add_pylons(MeshBuilder &m)
+{
+    size_t from = m.pos.size();
+    for (int k = 0; k < PYLONS; k++) {
+        float a = 2.0f * PI * (k + 0.5f) / PYLONS;
+        Vec3 out = {std::cos(a), std::sin(a), 0.0f};
+        Vec3 c = v3(0.0f, 0.0f, CENTRE_Z);
+        std::vector<Vec3> path = {c + out * (RING_R - 0.9f), c + out * (RING_R + 0.6f), c + out * (RING_R + 2.2f)};
+        std::vector<float> rx = {0.25f, 0.42f, 0.0f}, ry = {0.7f, 1.1f, 0.0f};
+        add_tube(m, path, rx, ry, v3(0, 0, 1), TubeStyle{6, 1.0f, 0.4f, false});
+    }
+    into_frame_band(m, from);
+}
+
+// The funnel: a polar grid, deepest at the small hole in its middle.
+static void add_funnel(MeshBuilder &m)
+{
+    const int around = 64, rings = 16;
+    const float r0 = 0.35f, r1 = RING_R - 0.2f;
+    uint32_t base = (uint32_t)m.pos.size();
+    for (int j = 0; j <= rings; j++) {
+        float f = (float)j / rings, r = r0 + (r1 - r0) * f;
+        float depth = -2.5f * (1.0f - f) * (1.0f - f);
+        float slope = 5.0f * (1.0f - f) / (r1 - r0);
+        for (int k = 0; k <= around; k++) {
+            float a = 2.0f * PI * k / around;
+            Vec3 p = {r * std::cos(a), r * std::sin(a), CENTRE_Z + depth};
+            Vec3 n = normalize(v3(-slope * std::cos(a), -slope * std::sin(a), 1.0f));
+            mb_vertex(m, p, n, (float)k / around, V_DISC * r / r1);
+        }
+    }
+    for (int j = 0; j < rings; j++)
+        for (int k = 0; k < around; k++) {
+            uint32_t a = base + j * (around + 1) + k, b = a + 1, c = a + around + 2, d = a + around + 1;
+            mb_triangle_facing(m, a, b, c);
+            mb_triangle_facing(m, a, c, d);
+        }
+}
+
+bool make_teleport(const std::string &path)
+{
+    MeshBuilder m;
+    add_funnel(m);
+    add_ring(m);
+    add_pylons(m);
+    return mb_write_obj(m, path, "teleport: gate of radius 9 standing 18 units along -z");
+}

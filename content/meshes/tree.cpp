@@ -1,0 +1,106 @@
+// The tree and its crown, two meshes drawn with the same transform: a
+// broadleaf about 9 units tall whose trunk flares at the ground (y = 0) and
+// forks into recursive branches with radii by the pipe model, and a crown of
+// noise-lumped leaf clusters at the twig ends, shaded as one soft volume.
+#include "meshes.h"
+#include "noise.h"
+#include "shapes.h"
+
+#include <algorithm>
+#include <cmath>
+
+// ---- shape --------------------------------------------------------------------
+static const float PI = 3.14159265358979f;
+static const int DEPTH = 4;              // trunk, limbs, branches, twigs
+static const uint32_t SEED = 0x7ee5u;
+static const float BARK_V_PER_UNIT = 0.5f;
+static const float LEAF_SCALE = 0.7f;    // leaf picture repeats per unit
+
+struct Tip {
+    Vec3 at;
+    float size;
+};
+
+static Vec3 random_unit(Rng &r)
+{
+    float z = rng_range(r, -1.0f, 1.0f), a = rng_range(r, 0.0f, 2.0f * PI);
+    float s = std::sqrt(1.0f - z * z);
+    return v3(s * std::cos(a), z, s * std::sin(a));
+}
+
+// One branch from `from` along dir, bending gently upwards, then its children.
+static void grow(MeshBuilder &wood, std::vector<Tip> &tips, Rng &rng, Vec3 from, Vec3 dir, float len, float r0,
+                 int depth)
+{
+    const int steps = depth == 0 ? 8 : 5;
+    std::vector<Vec3> path = {from};
+    std::vector<float> radius = {depth == 0 ? r0 * 1.6f : r0};
+    Vec3 p = from, d = normalize(dir);
+    Vec3 wobble = random_unit(rng) * 0.12f;
+    float r_end = r0 * 0.7f;
+    for (int i = 1; i <= steps; i++) {
+        float t = (float)i / steps;
+        d = normalize(d + v3(0.0f, 0.05f, 0.0f) + wobble * (1.0f / steps));
+        p = p + d * (len / steps);
+        path.push_back(p);
+        float r = r0 + (r_end - r0) * t;
+        if (depth == 0)   // the root flare
+            r += r0 * 0.6f * std::exp(-t * 14.0f);
+        radius.push_back(r);
+    }
+    static const int sides_at[DEPTH] = {12, 8, 6, 4};
+    add_tube(wood, path, radius, radius, v3(1, 0, 0), TubeStyle{sides_at[depth], 1.0f, BARK_V_PER_UNIT, false});
+    if (depth + 1 == DEPTH) {
+        tips.push_back({p, 0.75f + 0.5f * len});
+        return;
+    }
+    if (depth == 2)   // a cluster where the branch forks, to fill the crown
+        tips.push_back({p, 0.9f + 0.3f * len});
+    int children = depth == 0 ? 4 : 3;
+    // Pipe model with exponent 2: the children's cross-sections add up to the parent's.
+    float r_child = r_end / std::sqrt((float)children) * 1.2f;
+    Vec3 side = any_perpendicular(d);
+    for (int c = 0; c < children; c++) {
+        float around = 2.0f * PI * (c + rng_range(rng, -0.2f, 0.2f)) / children;
+        Vec3 out = side * std::cos(around) + cross(d, side) * std::sin(around);
+        float spread = depth == 0 ? 0.85f : 0.65f;
+        Vec3 cd = normalize(d * std::cos(spread) + out * std::sin(spread) + v3(0.0f, 0.15f, 0.0f));
+        // Start a little inside the parent's end so the joint closes.
+        Vec3 start = p - d * (r_end * 0.5f);
+        grow(wood, tips, rng, start, cd, len * rng_range(rng, 0.62f, 0.75f), r_child, depth + 1);
+    }
+}
+
+// Leaf clusters: lumpy spheres round the twig ends.
+static MeshBuilder crown_from(const std::vector<Tip> &tips)
+{
+    MeshBuilder ball = icosphere(2), crown;
+    Vec3 centre = {0, 0, 0};
+    for (const Tip &t : tips)
+        centre = centre + t.at;
+    centre = centre * (1.0f / tips.size());
+    for (size_t i = 0; i < tips.size(); i++) {
+        MeshBuilder b = ball;
+        Vec3 c = tips[i].at + v3(0.0f, 0.3f, 0.0f);
+        for (size_t v = 0; v < b.pos.size(); v++) {
+            Vec3 d = b.pos[v];
+            float lump = 1.0f + 0.28f * noise3(d.x * 2.2f + i * 7.1f, d.y * 2.2f, d.z * 2.2f, SEED + 9u);
+            b.pos[v] = c + d * (tips[i].size * lump);
+        }
+        mb_smooth_normals(b);
+        for (size_t v = 0; v < b.pos.size(); v++)
+            b.nrm[v] = normalize(b.nrm[v] * 0.4f + normalize(b.pos[v] - centre) * 0.6f);
+        mb_append(crown, b);
+    }
+    return box_projected(crown, LEAF_SCALE);
+}
+
+bool make_tree(const std::string &tree_path, const std::string &crown_path)
+{
+    Rng rng = rng_make(SEED);
+    MeshBuilder wood;
+    std::vector<Tip> tips;
+    grow(wood, tips, rng, v3(0.0f, -0.3f, 0.0f), v3(0.05f, 1.0f, 0.02f), 3.4f, 0.42f, 0);
+    return mb_write_obj(wood, tree_path, "tree: trunk and branches, standing on y = 0") &&
+           mb_write_obj(crown_from(tips), crown_path, "crown: the tree's leaf clusters, in the tree's coordinates");
+}

@@ -1,0 +1,229 @@
+// nimbora-meshview: draws one or more OBJ meshes, each with an optional
+// picture and its own modelview steps, under the demo's projection and light,
+// and writes the frame to PNG. Needs an X display with GLX.
+//
+//   nimbora-meshview --out F.png [--size WxH] [--fov DEG] [--modulate]
+//       mesh M.obj [tex T.png] [t X Y Z] [r DEG X Y Z] [s K] [mesh ...]
+//
+// Steps apply in order, like glTranslatef/glRotatef/glScalef after a
+// glLoadIdentity. Without a picture a mesh shows lit and grey; with one it
+// shows the way the demo's fixed pipeline draws it (GL_DECAL), or lit and
+// textured with --modulate.
+#include <GL/glx.h>
+#include <GL/glu.h>
+#include <X11/Xlib.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "glapi.h"
+#include "mesh3d.h"
+#include "texture.h"
+
+// ---- what to draw ----------------------------------------------------------------
+struct Step {
+    char kind;   // 't', 'r' or 's'
+    float a[4];
+};
+struct Object {
+    std::string mesh, texture;
+    std::vector<Step> steps;
+};
+
+static Display *view_display;
+static Window view_window;
+static GLXContext view_context;
+
+static bool open_window(int w, int h)
+{
+    view_display = XOpenDisplay(nullptr);
+    if (!view_display) {
+        printf("meshview: cannot open the X display\n");
+        return false;
+    }
+    int attrs[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
+                   GLX_DEPTH_SIZE, 24, None};
+    XVisualInfo *vi = glXChooseVisual(view_display, DefaultScreen(view_display), attrs);
+    if (!vi) {
+        printf("meshview: no GLX visual\n");
+        return false;
+    }
+    XSetWindowAttributes swa = {};
+    swa.colormap = XCreateColormap(view_display, RootWindow(view_display, vi->screen), vi->visual, AllocNone);
+    view_window = XCreateWindow(view_display, RootWindow(view_display, vi->screen), 0, 0, w, h, 0, vi->depth,
+                                InputOutput, vi->visual, CWColormap, &swa);
+    XMapWindow(view_display, view_window);
+    view_context = glXCreateContext(view_display, vi, nullptr, True);
+    XFree(vi);
+    if (!view_context || !glXMakeCurrent(view_display, view_window, view_context)) {
+        printf("meshview: no GL context\n");
+        return false;
+    }
+    return true;
+}
+
+static bool write_png(const char *path, int w, int h, const std::vector<unsigned char> &rgb)
+{
+    FILE *f = fopen(path, "wb");
+    if (!f) {
+        printf("meshview: cannot write %s\n", path);
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        printf("meshview: cannot write %s: PNG error\n", path);
+        png_destroy_write_struct(&png, &info);
+        fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = h - 1; y >= 0; y--)   // GL rows run bottom up
+        png_write_row(png, (png_bytep)&rgb[(size_t)y * w * 3]);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return fclose(f) == 0;
+}
+
+// The demo's fixed state: projection, light 0 at (1, 1, 1) in eye space,
+// colour material, blending, the clear colour.
+static void set_demo_state(int w, int h, float fov, bool modulate)
+{
+    glViewport(0, 0, w, h);
+    glClearColor(0.42f, 0.5f, 0.55f, 1.0f);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(fov, 4.0 / 3.0, 1.0, 15000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_NORMALIZE);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnable(GL_LIGHTING);
+    float zero[] = {0, 0, 0, 0}, amb[] = {0.75f, 0.75f, 0.75f, 1}, one[] = {1, 1, 1, 1}, pos[] = {1, 1, 1, 1};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, zero);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, amb);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, one);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, one);
+    glLightfv(GL_LIGHT0, GL_POSITION, pos);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_COLOR_MATERIAL);
+    glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, one);
+    glMateriali(GL_FRONT, GL_SHININESS, 10);
+    glMaterialfv(GL_FRONT, GL_EMISSION, zero);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, modulate ? GL_MODULATE : GL_DECAL);
+}
+
+static bool draw_object(const Object &o)
+{
+    Mesh3D *mesh = loadOBJ(o.mesh.c_str());
+    if (!mesh) {
+        printf("meshview: cannot read %s\n", o.mesh.c_str());
+        return false;
+    }
+    GLuint tex = 0;
+    if (!o.texture.empty()) {
+        tex = loadPNGTexture(o.texture.c_str());
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, tex);
+    } else {
+        // Mid grey, so that the light's shading shows instead of saturating.
+        changeMeshColor(mesh, 0.5f, 0.5f, 0.5f, 1.0f);
+        glDisable(GL_TEXTURE_2D);
+    }
+    glPushMatrix();
+    for (const Step &s : o.steps) {
+        if (s.kind == 't')
+            glTranslatef(s.a[0], s.a[1], s.a[2]);
+        else if (s.kind == 'r')
+            glRotatef(s.a[0], s.a[1], s.a[2], s.a[3]);
+        else
+            glScalef(s.a[0], s.a[0], s.a[0]);
+    }
+    drawMesh3D(mesh);
+    glPopMatrix();
+    if (tex)
+        glDeleteTextures(1, &tex);
+    freeMesh3D(mesh);
+    return true;
+}
+
+int main(int argc, char **argv)
+{
+    const char *out = nullptr;
+    int w = 1024, h = 768;
+    float fov = 60.0f;
+    bool modulate = false;
+    std::vector<Object> objects;
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        auto need = [&](int n) {
+            if (i + n >= argc) {
+                printf("meshview: %s needs %d values\n", a.c_str(), n);
+                exit(2);
+            }
+        };
+        if (a == "--out") {
+            need(1);
+            out = argv[++i];
+        } else if (a == "--size") {
+            need(1);
+            sscanf(argv[++i], "%dx%d", &w, &h);
+        } else if (a == "--fov") {
+            need(1);
+            fov = (float)atof(argv[++i]);
+        } else if (a == "--modulate") {
+            modulate = true;
+        } else if (a == "mesh") {
+            need(1);
+            objects.push_back(Object{argv[++i], "", {}});
+        } else if (!objects.empty() && a == "tex") {
+            need(1);
+            objects.back().texture = argv[++i];
+        } else if (!objects.empty() && (a == "t" || a == "r" || a == "s")) {
+            int n = a == "t" ? 3 : a == "r" ? 4 : 1;
+            need(n);
+            Step s = {a[0], {0, 0, 0, 0}};
+            for (int k = 0; k < n; k++)
+                s.a[k] = (float)atof(argv[++i]);
+            objects.back().steps.push_back(s);
+        } else {
+            printf("meshview: unknown argument %s\n", a.c_str());
+            return 2;
+        }
+    }
+    if (!out || objects.empty()) {
+        printf("usage: nimbora-meshview --out F.png [--size WxH] [--fov DEG] [--modulate] mesh M.obj [tex T.png] [t X Y Z] [r DEG X Y Z] [s K] ...\n");
+        return 2;
+    }
+    if (!open_window(w, h))
+        return 1;
+    set_demo_state(w, h, fov, modulate);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const Object &o : objects)
+        if (!draw_object(o))
+            return 1;
+    glFinish();
+    std::vector<unsigned char> rgb((size_t)w * h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    bool ok = write_png(out, w, h, rgb);
+    glXMakeCurrent(view_display, None, nullptr);
+    glXDestroyContext(view_display, view_context);
+    XCloseDisplay(view_display);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,242 @@
+// The generated meshes and movement weights, read back through the demo's
+// readers: the OBJ subset the reader needs, the demo's limits, the shapes the
+// scenes rely on, and the same bytes from a second run.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content.h"
+#include "mesh3d.h"
+
+namespace {
+
+std::string first_dir, second_dir;   // <tmp>/data of two generator runs
+
+std::string read_all(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string make_data_dir()
+{
+    char tmpl[] = "/tmp/nimbora-meshes.XXXXXX";
+    const char *root = mkdtemp(tmpl);
+    if (!root)
+        return "";
+    std::string data = std::string(root) + "/data";
+    mkdir(data.c_str(), 0700);
+    return data;
+}
+
+class GeneratedMeshes : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        first_dir = make_data_dir();
+        second_dir = make_data_dir();
+        ASSERT_TRUE(generate_meshes(first_dir));
+        ASSERT_TRUE(generate_meshes(second_dir));
+    }
+    static void TearDownTestSuite()
+    {
+        for (const std::string &d : {first_dir, second_dir})
+            if (!d.empty())
+                system(("rm -rf '" + d.substr(0, d.size() - 5) + "'").c_str());
+    }
+};
+
+struct MeshCase {
+    const char *file;
+    int max_vertices;     // 0: no limit
+    int max_triangles;    // 0: no limit
+    int min_triangles;
+};
+const MeshCase MESHES[] = {
+    {"terrain.obj", 0, 0, 1000},
+    {"balloon.obj", 0, 5649, 5500},   // the burst frees 209.22 a second for 27 s
+    {"monster.obj", 5504, 0, 4000},   // one movement weight each, room for 5504
+    {"dragon.obj", 0, 0, 1000},
+    {"cave.obj", 0, 0, 1000},
+    {"tree.obj", 0, 0, 500},
+    {"crown.obj", 0, 0, 500},
+    {"teleport.obj", 0, 0, 500},
+};
+
+TEST_F(GeneratedMeshes, EveryMeshReadsBackWhole)
+{
+    for (const MeshCase &c : MESHES) {
+        SCOPED_TRACE(c.file);
+        std::string path = first_dir + "/" + c.file;
+        Mesh3D *m = loadOBJ(path.c_str());
+        ASSERT_NE(m, nullptr);
+        int n = m->vertices_len / 3, t = m->indices_len / 3;
+        EXPECT_EQ(m->vertices_len % 3, 0);
+        EXPECT_EQ(m->normals_len, 3 * n);
+        EXPECT_EQ(m->texcoords_len, 2 * n);
+        EXPECT_EQ(m->colors_len, 4 * n);
+        EXPECT_EQ(m->indices_len % 3, 0);
+        if (c.max_vertices) {
+            EXPECT_LE(n, c.max_vertices);
+        }
+        if (c.max_triangles) {
+            EXPECT_LE(t, c.max_triangles);
+        }
+        EXPECT_GE(t, c.min_triangles);
+        int bad_index = 0, degenerate = 0, bad_normal = 0, not_finite = 0;
+        for (int i = 0; i < m->indices_len; i++)
+            bad_index += m->indices[i] >= (uint32_t)n;
+        for (int k = 0; k < t && !bad_index; k++) {
+            uint32_t a = m->indices[3 * k], b = m->indices[3 * k + 1], cc = m->indices[3 * k + 2];
+            degenerate += a == b || b == cc || a == cc;
+        }
+        for (int v = 0; v < n; v++) {
+            const float *p = m->vertices + 3 * v, *q = m->normals + 3 * v, *uv = m->texcoords + 2 * v;
+            float len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+            bad_normal += std::fabs(len - 1.0f) > 0.01f;
+            for (float x : {p[0], p[1], p[2], uv[0], uv[1]})
+                not_finite += !std::isfinite(x);
+        }
+        EXPECT_EQ(bad_index, 0);
+        EXPECT_EQ(degenerate, 0);
+        EXPECT_EQ(bad_normal, 0);
+        EXPECT_EQ(not_finite, 0);
+        freeMesh3D(m);
+    }
+}
+
+// What the reader cannot see for itself: lines it would split, faces with a
+// fourth corner it would drop, numbers it would misread.
+TEST_F(GeneratedMeshes, FilesKeepToTheReadersSubset)
+{
+    for (const MeshCase &c : MESHES) {
+        SCOPED_TRACE(c.file);
+        std::ifstream f(first_dir + "/" + c.file);
+        std::string line;
+        long v = 0, vt = 0, vn = 0, long_lines = 0, bad_faces = 0, other = 0;
+        while (std::getline(f, line)) {
+            long_lines += line.size() + 1 > 199;
+            if (line.rfind("v ", 0) == 0)
+                v++;
+            else if (line.rfind("vt ", 0) == 0)
+                vt++;
+            else if (line.rfind("vn ", 0) == 0)
+                vn++;
+            else if (line.rfind("f ", 0) == 0) {
+                std::istringstream s(line.substr(2));
+                std::string field;
+                int fields = 0;
+                while (s >> field) {
+                    fields++;
+                    char *end;
+                    long k = strtol(field.c_str(), &end, 10);
+                    bad_faces += *end != '\0' || k < 1;
+                }
+                bad_faces += fields != 3;
+            } else if (!line.empty() && line[0] != '#')
+                other++;
+        }
+        EXPECT_GT(v, 0);
+        EXPECT_EQ(vt, v);
+        EXPECT_EQ(vn, v);
+        EXPECT_EQ(long_lines, 0);
+        EXPECT_EQ(bad_faces, 0);
+        EXPECT_EQ(other, 0);
+    }
+}
+
+TEST_F(GeneratedMeshes, SecondRunGivesTheSameBytes)
+{
+    for (const char *file : {"terrain.obj", "balloon.obj", "monster.obj", "monster_attr.txt", "dragon.obj",
+                             "cave.obj", "tree.obj", "crown.obj", "teleport.obj"}) {
+        SCOPED_TRACE(file);
+        std::string a = read_all(first_dir + "/" + file), b = read_all(second_dir + "/" + file);
+        EXPECT_FALSE(a.empty());
+        EXPECT_TRUE(a == b);
+    }
+}
+
+// The weights, read as the demo reads them: one per monster vertex, the feet
+// still, the head and hands swaying.
+TEST_F(GeneratedMeshes, MonsterHasOneWeightPerVertexFeetStillHeadMoving)
+{
+    Mesh3D *m = loadOBJ((first_dir + "/monster.obj").c_str());
+    ASSERT_NE(m, nullptr);
+    int n = m->vertices_len / 3;
+    std::ifstream f(first_dir + "/monster_attr.txt");
+    std::string line;
+    int lines = 0, long_lines = 0;
+    while (std::getline(f, line)) {
+        lines++;
+        long_lines += line.size() + 1 > 19;   // the reader takes 19 characters a line
+    }
+    EXPECT_EQ(lines, n);
+    EXPECT_EQ(long_lines, 0);
+
+    std::string root = first_dir.substr(0, first_dir.size() - 5);
+    char old[4096];
+    ASSERT_NE(getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(chdir(root.c_str()), 0);
+    float *w = loadMonsterAttrib();
+    ASSERT_EQ(chdir(old), 0);
+    ASSERT_NE(w, nullptr);
+    float low_max = 0.0f, high_min = 1.0f;
+    int out_of_range = 0;
+    for (int v = 0; v < n; v++) {
+        float y = m->vertices[3 * v + 1];
+        out_of_range += !(w[v] >= 0.0f && w[v] <= 1.0f);
+        if (y < -0.45f)
+            low_max = std::max(low_max, w[v]);
+        if (y > 0.35f)
+            high_min = std::min(high_min, w[v]);
+    }
+    EXPECT_EQ(out_of_range, 0);
+    EXPECT_LE(low_max, 0.02f) << "the soles must stay on the ground";
+    EXPECT_GE(high_min, 0.5f) << "the head must sway";
+    free(w);
+    freeMesh3D(m);
+}
+
+float nearest_vertex(const Mesh3D *m, float x, float y, float z)
+{
+    float best = 1e9f;
+    for (int v = 0; v < m->vertices_len / 3; v++) {
+        const float *p = m->vertices + 3 * v;
+        best = std::min(best, std::hypot(p[0] - x, std::hypot(p[1] - y, p[2] - z)));
+    }
+    return best;
+}
+
+// The jets start at the pods' exits, and the burst runs from the top down.
+TEST_F(GeneratedMeshes, BalloonNozzlesAtTheJetsAndBurstOrderTopDown)
+{
+    Mesh3D *m = loadOBJ((first_dir + "/balloon.obj").c_str());
+    ASSERT_NE(m, nullptr);
+    EXPECT_LT(nearest_vertex(m, 0.4f, 0.1f, 0.1f), 0.06f);
+    EXPECT_LT(nearest_vertex(m, -0.31f, -0.09f, -0.25f), 0.06f);
+    int t = m->indices_len / 3, tenth = t / 10;
+    auto mean_y = [&](int from, int to) {
+        double s = 0.0;
+        for (int k = from; k < to; k++)
+            for (int c = 0; c < 3; c++)
+                s += m->vertices[3 * m->indices[3 * k + c] + 1];
+        return s / (3.0 * (to - from));
+    };
+    EXPECT_GT(mean_y(0, tenth), mean_y(tenth, 2 * tenth));
+    EXPECT_GT(mean_y(4 * tenth, 5 * tenth), mean_y(t - tenth, t));
+    freeMesh3D(m);
+}
+
+}   // namespace
