@@ -1,0 +1,144 @@
+/* A preload library for the end-to-end tests: it plays the real demo on a
+ * scripted clock and writes down what each frame showed.
+ *
+ * The clock: calls to gettimeofday made from the demo's own code (not from the
+ * libraries it uses) are answered from NIMBORA_E2E_TIMES, a list of demo times
+ * in seconds: the first call (the clock's start) gets the real time of day
+ * rounded down to a whole second, each later call that start plus the next
+ * time of the list, and once the list is used up the last time again. Every
+ * frame thus sees exactly the demo time the test chose.
+ *
+ * The log, NIMBORA_E2E_LOG, one line per swapped frame:
+ *   frame T DRAWN R G B
+ * T the demo time last handed out, DRAWN the fraction of the frame's pixels
+ * that differ from the clear colour, R G B the frame's mean colour (0-255),
+ * read from the back buffer just before the swap. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <link.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/time.h>
+#include <GL/gl.h>
+#include <GL/glx.h>
+
+static double script[4096];
+static int script_len = -1, script_next;
+static long base_sec;
+static int started;
+static double last_time;
+static uintptr_t main_lo, main_hi;
+
+/* The main program's loaded segments, to tell its calls from the libraries'. */
+static int find_main(struct dl_phdr_info *info, size_t size, void *data)
+{
+    (void)size;
+    (void)data;
+    main_lo = UINTPTR_MAX;
+    main_hi = 0;
+    for (int i = 0; i < info->dlpi_phnum; i++) {
+        const ElfW(Phdr) *ph = &info->dlpi_phdr[i];
+        if (ph->p_type != PT_LOAD)
+            continue;
+        uintptr_t lo = info->dlpi_addr + ph->p_vaddr;
+        if (lo < main_lo)
+            main_lo = lo;
+        if (lo + ph->p_memsz > main_hi)
+            main_hi = lo + ph->p_memsz;
+    }
+    return 1; /* the first object is the main program */
+}
+
+static void load_script(void)
+{
+    script_len = 0;
+    dl_iterate_phdr(find_main, NULL);
+    const char *text = getenv("NIMBORA_E2E_TIMES");
+    while (text && *text && script_len < (int)(sizeof script / sizeof script[0])) {
+        char *end;
+        double t = strtod(text, &end);
+        if (end == text)
+            break;
+        script[script_len++] = t;
+        text = end;
+    }
+}
+
+int gettimeofday(struct timeval *restrict tv, void *restrict tz)
+{
+    static int (*real)(struct timeval *restrict, void *restrict);
+    if (!real)
+        real = (int (*)(struct timeval *restrict, void *restrict))dlsym(RTLD_NEXT, "gettimeofday");
+    uintptr_t caller = (uintptr_t)__builtin_return_address(0);
+    if (script_len < 0)
+        load_script();
+    int result = real(tv, tz);
+    if (script_len == 0 || caller < main_lo || caller >= main_hi)
+        return result;
+    if (!started) {
+        started = 1;
+        base_sec = tv->tv_sec;
+        tv->tv_usec = 0;
+        return result;
+    }
+    double t = script[script_next < script_len ? script_next : script_len - 1];
+    if (script_next < script_len)
+        script_next++;
+    last_time = t;
+    long whole = (long)t;
+    long usec = (long)((t - (double)whole) * 1e6 + 0.5);
+    if (usec >= 1000000) {
+        whole++;
+        usec -= 1000000;
+    }
+    tv->tv_sec = base_sec + whole;
+    tv->tv_usec = usec;
+    return result;
+}
+
+static FILE *frame_log(void)
+{
+    static FILE *log;
+    if (!log) {
+        const char *path = getenv("NIMBORA_E2E_LOG");
+        log = fopen(path ? path : "/dev/null", "a");
+        if (log)
+            setvbuf(log, NULL, _IOLBF, 0);
+    }
+    return log;
+}
+
+void glXSwapBuffers(Display *display, GLXDrawable drawable)
+{
+    static void (*real)(Display *, GLXDrawable);
+    static unsigned char *pixels;
+    if (!real)
+        real = (void (*)(Display *, GLXDrawable))dlsym(RTLD_NEXT, "glXSwapBuffers");
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    int w = viewport[2], h = viewport[3];
+    if (!pixels)
+        pixels = malloc((size_t)4096 * 4096 * 3);
+    if (w > 0 && h > 0 && w <= 4096 && h <= 4096 && pixels && frame_log()) {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+        double sum[3] = {0, 0, 0};
+        long drawn = 0, n = (long)w * h;
+        static const int clear[3] = {107, 128, 140};
+        for (long i = 0; i < n; i++) {
+            const unsigned char *p = pixels + 3 * i;
+            int differs = 0;
+            for (int c = 0; c < 3; c++) {
+                sum[c] += p[c];
+                differs |= abs(p[c] - clear[c]) > 2;
+            }
+            drawn += differs;
+        }
+        fprintf(frame_log(), "frame %.6f %.4f %.1f %.1f %.1f\n", last_time, (double)drawn / n,
+                sum[0] / n, sum[1] / n, sum[2] / n);
+    }
+    real(display, drawable);
+}

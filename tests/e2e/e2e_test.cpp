@@ -1,0 +1,430 @@
+// The real demo binary, run as a user runs it: from a directory with its
+// data/ and shaders/, on the bench's display, window manager and audio
+// server. Only the soundtrack is the test's own (a short tone), and the demo
+// clock is scripted (e2e_shim.c), so that a run visits every scene in
+// seconds instead of six minutes.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point t0)
+{
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+std::string read_file(const std::string &path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int run_command(const std::string &cmd)
+{
+    int status = system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string command_output(const std::string &cmd)
+{
+    std::string out;
+    FILE *p = popen(cmd.c_str(), "r");
+    if (!p)
+        return out;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p))
+        out += buf;
+    pclose(p);
+    return out;
+}
+
+// A directory laid out like the demo's, with the demo's data and shaders but
+// a soundtrack of the test's own: a tone of the given length.
+std::string scratch_demo(double soundtrack_seconds)
+{
+    char tmpl[] = "/tmp/nimbora-e2e.XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    std::string demo = NIMBORA_DEMO_DIR;
+    EXPECT_EQ(symlink((demo + "/shaders").c_str(), (dir + "/shaders").c_str()), 0);
+    mkdir((dir + "/data").c_str(), 0755);
+    DIR *d = opendir((demo + "/data").c_str());
+    EXPECT_NE(d, nullptr);
+    while (dirent *e = d ? readdir(d) : nullptr) {
+        std::string name = e->d_name;
+        if (name == "." || name == ".." || name == "sorrelune.ogg")
+            continue;
+        EXPECT_EQ(symlink((demo + "/data/" + name).c_str(), (dir + "/data/" + name).c_str()), 0);
+    }
+    if (d)
+        closedir(d);
+    char cmd[512];
+    snprintf(cmd, sizeof cmd,
+             "sox -q -n -r 44100 -c 2 %s/data/sorrelune.ogg synth %.2f sine 440 vol 0.3",
+             dir.c_str(), soundtrack_seconds);
+    EXPECT_EQ(run_command(cmd), 0) << "sox could not make the test's soundtrack";
+    return dir;
+}
+
+struct Demo {
+    pid_t pid = -1;
+    std::string dir, log, out;
+    Clock::time_point started;
+};
+
+Demo start_demo(const std::string &dir, const std::string &times,
+                const std::string &display = "")
+{
+    Demo demo;
+    demo.dir = dir;
+    demo.log = dir + "/frames.log";
+    demo.out = dir + "/stdout.txt";
+    demo.started = Clock::now();
+    demo.pid = fork();
+    if (demo.pid == 0) {
+        if (chdir(dir.c_str()) != 0)
+            _exit(126);
+        if (!freopen(demo.out.c_str(), "w", stdout))
+            _exit(126);
+        setenv("LD_PRELOAD", NIMBORA_E2E_SHIM, 1);
+        setenv("NIMBORA_E2E_TIMES", times.c_str(), 1);
+        setenv("NIMBORA_E2E_LOG", demo.log.c_str(), 1);
+        if (!display.empty())
+            setenv("DISPLAY", display.c_str(), 1);
+        execl(NIMBORA_DEMO_BINARY, "nimbora", (char *)nullptr);
+        _exit(127);
+    }
+    return demo;
+}
+
+// The exit status, or -1 after killing a demo that did not end in time.
+int wait_demo(Demo &demo, double seconds)
+{
+    auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    while (Clock::now() < until) {
+        if (waitpid(demo.pid, &status, WNOHANG) == demo.pid) {
+            demo.pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(demo.pid, SIGKILL);
+    waitpid(demo.pid, &status, 0);
+    demo.pid = -1;
+    return -1;
+}
+
+struct Frame {
+    double t, drawn, r, g, b;
+};
+
+std::vector<Frame> frames_of(const Demo &demo)
+{
+    std::vector<Frame> frames;
+    std::istringstream in(read_file(demo.log));
+    std::string word;
+    Frame f;
+    while (in >> word >> f.t >> f.drawn >> f.r >> f.g >> f.b)
+        frames.push_back(f);
+    return frames;
+}
+
+bool wait_for_frames(const Demo &demo, size_t n, double seconds)
+{
+    auto t0 = Clock::now();
+    while (seconds_since(t0) < seconds) {
+        if (frames_of(demo).size() >= n)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// What must never appear on the demo's output: a shader that failed to
+// compile or a program that failed to link.
+void expect_clean_output(const Demo &demo)
+{
+    std::string out = read_file(demo.out);
+    EXPECT_EQ(out.find("error"), std::string::npos) << out;
+    EXPECT_EQ(out.find("No shader for dinner"), std::string::npos) << out;
+}
+
+// Two frames from inside every row of the timeline, and the picture zoom's
+// hand-over, where the frame at exactly 281.5 s is only cleared.
+std::vector<double> every_row_times()
+{
+    const double bounds[] = {0,   33,  41,  45,  51,  64,    69,  73.02, 99,  106, 126, 139, 152, 165.5,
+                             192, 195, 197.6, 210, 231, 245, 272, 301,   308, 315, 324, 338, 366};
+    std::vector<double> times;
+    for (size_t i = 0; i + 1 < sizeof bounds / sizeof bounds[0]; i++) {
+        double a = bounds[i], b = bounds[i + 1];
+        times.push_back(std::round((a + 0.3 * (b - a)) * 100) / 100);
+        times.push_back(std::round((a + 0.8 * (b - a)) * 100) / 100);
+        if (a == 272) {
+            times.push_back(281.4);
+            times.push_back(281.5);
+            times.push_back(281.6);
+        }
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+std::string join(const std::vector<double> &times)
+{
+    std::string s;
+    char buf[32];
+    for (double t : times) {
+        snprintf(buf, sizeof buf, "%s%.6f", s.empty() ? "" : " ", t);
+        s += buf;
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(EndToEnd, PlaysEveryRowAndEndsByItselfWhenTheMusicEnds)
+{
+    const double soundtrack = 24;
+    std::vector<double> times = every_row_times();
+    std::string dir = scratch_demo(soundtrack);
+    Demo demo = start_demo(dir, join(times));
+    int status = wait_demo(demo, soundtrack + 30);
+    double ran = seconds_since(demo.started);
+    ASSERT_EQ(status, 0) << read_file(demo.out);
+    // It ended by the music: not before the tone had (nearly) played through.
+    EXPECT_GT(ran, soundtrack - 2);
+    EXPECT_LT(ran, soundtrack + 15);
+    expect_clean_output(demo);
+
+    std::vector<Frame> frames = frames_of(demo);
+    ASSERT_GE(frames.size(), times.size()) << "the music ended before every scene was drawn";
+    for (size_t i = 0; i < times.size(); i++) {
+        SCOPED_TRACE(times[i]);
+        EXPECT_NEAR(frames[i].t, times[i], 1e-6);
+        if (times[i] == 281.5) {
+            EXPECT_EQ(frames[i].drawn, 0) << "the frame at exactly 281.5 s is only cleared";
+        } else if (times[i] > 165.5) {
+            // From the greetings on every frame covers the whole screen or
+            // nearly: a full-screen picture, or sky and forest.
+            EXPECT_GT(frames[i].drawn, 0.5);
+        } else {
+            EXPECT_GT(frames[i].drawn, 0.02) << "nothing drawn";
+        }
+    }
+    // The closing picture fades to black and stays so.
+    EXPECT_LT(frames.back().r + frames.back().g + frames.back().b, 3);
+}
+
+namespace {
+
+// An X server of the test's own, larger than the demo's mode, with a
+// 1024 x 768 mode added, so that the switch and its undoing are real.
+struct Server {
+    pid_t xvfb = -1, helper = -1;
+    std::string display;
+
+    Server()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        xvfb = fork();
+        if (xvfb == 0) {
+            dup2(fds[1], 3);
+            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten",
+                   "tcp", "+extension", "RANDR", "+extension", "GLX", (char *)nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        char buf[16] = {};
+        ssize_t got = read(fds[0], buf, sizeof buf - 1);
+        close(fds[0]);
+        if (got <= 0)
+            return;
+        display = ":" + std::string(buf, strcspn(buf, "\n"));
+        int out[2];
+        if (pipe(out) != 0)
+            return;
+        helper = fork();
+        if (helper == 0) {
+            dup2(out[1], 1);
+            setenv("DISPLAY", display.c_str(), 1);
+            execl(NIMBORA_MODEHELPER, "nimbora-modehelper", (char *)nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        char ready[8] = {};
+        got = read(out[0], ready, sizeof ready - 1);
+        close(out[0]);
+    }
+    ~Server()
+    {
+        for (pid_t p : {helper, xvfb})
+            if (p > 0) {
+                kill(p, SIGTERM);
+                waitpid(p, nullptr, 0);
+            }
+    }
+    std::string size() const
+    {
+        Display *d = XOpenDisplay(display.c_str());
+        if (!d)
+            return "no display";
+        XRRScreenConfiguration *conf = XRRGetScreenInfo(d, DefaultRootWindow(d));
+        Rotation rotation;
+        SizeID current = XRRConfigCurrentConfiguration(conf, &rotation);
+        int n = 0;
+        XRRScreenSize *sizes = XRRConfigSizes(conf, &n);
+        std::string text =
+            std::to_string(sizes[current].width) + "x" + std::to_string(sizes[current].height);
+        XRRFreeScreenConfigInfo(conf);
+        XCloseDisplay(d);
+        return text;
+    }
+    void press_escape() const
+    {
+        Display *d = XOpenDisplay(display.c_str());
+        if (!d)
+            return;
+        // No window manager here: the keyboard focus follows the pointer.
+        XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, 500, 400);
+        XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Escape), True, 0);
+        XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Escape), False, 0);
+        XSync(d, False);
+        XCloseDisplay(d);
+    }
+};
+
+int playing_streams()
+{
+    std::string out = command_output("pactl list sink-inputs short 2>/dev/null");
+    return (int)std::count(out.begin(), out.end(), '\n');
+}
+
+// The recording's RMS level (0..1) between two times from its start.
+struct Recording {
+    std::vector<int16_t> samples;  // interleaved stereo, 44100 Hz
+    double rms(double from, double to) const
+    {
+        size_t a = (size_t)std::max(0.0, from * 44100) * 2, b = (size_t)std::max(0.0, to * 44100) * 2;
+        b = std::min(b, samples.size());
+        if (a >= b)
+            return -1;
+        double sum = 0;
+        for (size_t i = a; i < b; i++)
+            sum += (double)samples[i] * samples[i];
+        return std::sqrt(sum / (b - a)) / 32768.0;
+    }
+    double seconds() const { return samples.size() / 2 / 44100.0; }
+};
+
+Recording read_wav(const std::string &path)
+{
+    Recording rec;
+    std::string data = read_file(path);
+    size_t at = 12;
+    while (at + 8 <= data.size()) {
+        uint32_t len;
+        memcpy(&len, data.data() + at + 4, 4);
+        if (data.compare(at, 4, "data") == 0) {
+            size_t n = std::min<size_t>(len, data.size() - at - 8) / 2;
+            rec.samples.resize(n);
+            memcpy(rec.samples.data(), data.data() + at + 8, n * 2);
+            break;
+        }
+        at += 8 + len + (len & 1);
+    }
+    return rec;
+}
+
+}  // namespace
+
+TEST(EndToEnd, EscapeDuringASceneExitsRestoresTheModeAndStopsTheMusic)
+{
+    const char *sink = getenv("NIMBORA_BENCH_SINK");
+    ASSERT_NE(sink, nullptr) << "run inside tools/bench (it provides the audio server)";
+    Server server;
+    ASSERT_FALSE(server.display.empty());
+    ASSERT_EQ(server.size(), "1280x1024");
+    std::string dir = scratch_demo(60);
+
+    // A freshly started recorder hears nothing for about two seconds.
+    std::string wav = dir + "/monitor.wav";
+    pid_t recorder = fork();
+    if (recorder == 0) {
+        std::string device = std::string("--device=") + sink + ".monitor";
+        execlp("parecord", "parecord", device.c_str(), "--latency-msec=20", "--file-format=wav",
+               "--format=s16le", "--rate=44100", "--channels=2", wav.c_str(), (char *)nullptr);
+        _exit(127);
+    }
+    auto recording_started = Clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+
+    ASSERT_EQ(playing_streams(), 0);
+    Demo demo = start_demo(dir, "200", server.display);  // the side view of the chase
+    ASSERT_TRUE(wait_for_frames(demo, 5, 30)) << read_file(demo.out);
+    EXPECT_EQ(server.size(), "1024x768");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(playing_streams(), 1) << "the demo plays one stream";
+
+    double escape_at = seconds_since(recording_started);
+    server.press_escape();
+    int status = wait_demo(demo, 10);
+    double exited_at = seconds_since(recording_started);
+    EXPECT_EQ(status, 0) << read_file(demo.out);
+    EXPECT_LT(exited_at - escape_at, 3) << "Escape ends the demo after the frame in progress";
+    EXPECT_EQ(server.size(), "1280x1024") << "the mode is restored";
+    EXPECT_EQ(playing_streams(), 0);
+    for (auto &f : frames_of(demo))
+        EXPECT_EQ(f.t, 200);
+    expect_clean_output(demo);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    double stopped_recording_at = seconds_since(recording_started);
+    kill(recorder, SIGINT);
+    waitpid(recorder, nullptr, 0);
+    // The recorder's start is not the sink's: place the recording by its
+    // end, which is when it was stopped.
+    Recording rec = read_wav(wav);
+    double tone_start = -1, tone_end = -1;
+    for (double t = 0; t + 0.05 <= rec.seconds(); t += 0.05)
+        if (rec.rms(t, t + 0.05) > 0.05) {
+            if (tone_start < 0)
+                tone_start = t;
+            tone_end = t + 0.05;
+        }
+    ASSERT_GE(tone_start, 0) << "the tone was never heard";
+    double offset = stopped_recording_at - rec.seconds();  // recording time 0, in test time
+    printf("e2e: tone heard from %.2f to %.2f s; Escape at %.2f s, exit at %.2f s\n",
+           tone_start + offset, tone_end + offset, escape_at, exited_at);
+    EXPECT_GT(tone_end + offset, escape_at - 0.3) << "the tone played until Escape";
+    EXPECT_LT(tone_end + offset, exited_at + 0.3) << "and stopped with the demo";
+    EXPECT_LT(rec.rms(tone_end, rec.seconds()), 0.001) << "silence after";
+    EXPECT_GT(rec.seconds() - tone_end, 1.0);
+}
