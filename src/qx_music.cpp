@@ -1,5 +1,367 @@
+// Music: the soundtrack decoded with libvorbisfile straight into a buffer of
+// one device period, and written to the ALSA "default" device by a refill
+// thread that the device wakes whenever it has room for more periods.
 #include "qx_music.h"
 
-void InitMusic(const char *) {}
-void AsyncPlay() {}
-void FreeMusic() {}
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <vorbis/vorbisfile.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "main.h"
+
+// ---- module globals ----
+// The device, the decoder and the period buffer are the refill thread's from
+// AsyncPlay until FreeMusic has stopped it; the main thread touches them only
+// before the thread passes its start gate and after it has been joined.
+snd_pcm_t *qx_audio;                    // the playback device
+snd_pcm_uframes_t qx_frames = 128;      // the device's period, read back in InitMusic
+static OggVorbis_File qx_music;         // the soundtrack; owns qx_music_file once open
+static FILE *qx_music_file;
+static bool qx_music_open;              // qx_music holds an open decoder
+static int32_t qx_audio_buffer_size;    // bytes: channels * qx_frames * 2
+static char *qx_audio_buffer;           // one period, S16_LE interleaved
+static long qx_periods_written;         // periods the device took, for the refill's pacing
+static bool qx_stream_failed;           // a decoder error has been reported once
+static bool qx_device_failed;           // a write failed past recovery: the refill gives up
+
+static pthread_t qx_refill_thread;
+static bool qx_refill_started;
+static pthread_mutex_t qx_refill_gate = PTHREAD_MUTEX_INITIALIZER;  // held while AsyncPlay primes
+static std::atomic<bool> qx_refill_stop{false};
+static int qx_refill_wake = -1;         // eventfd: FreeMusic wakes the thread to stop it
+static char qx_music_path[256];         // the soundtrack's name, for messages
+
+enum { MAX_POLL_FDS = 16 };
+
+static const char *vorbis_error_text(long code)
+{
+    switch (code) {
+    case OV_EREAD: return "read error";
+    case OV_ENOTVORBIS: return "not an Ogg Vorbis stream";
+    case OV_EVERSION: return "unsupported Vorbis version";
+    case OV_EBADHEADER: return "bad Vorbis header";
+    case OV_EBADLINK: return "damaged stream (bad link)";
+    case OV_EFAULT: return "decoder fault";
+    default: return "decoder error";
+    }
+}
+
+// Sets up the device for the stream: interleaved S16_LE at the stream's
+// channels and (nearest) rate, a period of about 100 ms and a buffer of about
+// 500 ms. Returns false when the device cannot take the stream's sample layout:
+// the period buffer would then not match what the device reads from it.
+static bool set_up_device(snd_pcm_hw_params_t *hw, const vorbis_info *info)
+{
+    int dir = 0, err;
+    unsigned rate = (unsigned)info->rate;
+    unsigned period_time = 100000, buffer_time = 500000;
+
+    err = snd_pcm_hw_params_set_channels(qx_audio, hw, (unsigned)info->channels);
+    if (err < 0) {
+        printf("music: the playback device \"default\" cannot play %d channels: %s\n",
+               info->channels, snd_strerror(err));
+        return false;
+    }
+    snd_pcm_hw_params_set_rate_near(qx_audio, hw, &rate, nullptr);
+    snd_pcm_hw_params_set_period_time_near(qx_audio, hw, &period_time, &dir);
+    snd_pcm_hw_params_set_buffer_time_near(qx_audio, hw, &buffer_time, &dir);
+    snd_pcm_uframes_t frames;
+    if (snd_pcm_hw_params_get_period_size(hw, &frames, &dir) >= 0)
+        qx_frames = frames;
+
+    int64_t size = (int64_t)info->channels * (int64_t)qx_frames * 2;
+    qx_audio_buffer = size <= INT32_MAX ? (char *)malloc((size_t)size) : nullptr;
+    if (!qx_audio_buffer) {
+        printf("music: no memory for a period of %lu frames\n", (unsigned long)qx_frames);
+        return false;
+    }
+    qx_audio_buffer_size = (int32_t)size;
+    snd_pcm_hw_params(qx_audio, hw);
+    return true;
+}
+
+static void set_up_software()
+{
+    snd_pcm_sw_params_t *sw;
+    snd_pcm_sw_params_malloc(&sw);
+    snd_pcm_sw_params_current(qx_audio, sw);
+    // The buffer's size in bytes, counted as frames: for stereo four periods,
+    // more than AsyncPlay queues, so the device waits for snd_pcm_start.
+    snd_pcm_sw_params_set_start_threshold(qx_audio, sw, (snd_pcm_uframes_t)qx_audio_buffer_size);
+    snd_pcm_sw_params_set_avail_min(qx_audio, sw, qx_frames);
+    int err = snd_pcm_sw_params(qx_audio, sw);
+    if (err < 0)
+        printf("software setting error:%s\n", snd_strerror(err));
+    snd_pcm_sw_params_free(sw);
+}
+
+// Without a device or a decodable soundtrack the module keeps nothing open
+// and the demo runs silently until Escape.
+void InitMusic(const char *path)
+{
+    snd_pcm_hw_params_t *hw = nullptr;
+    vorbis_info *info;
+    int err;
+
+    snprintf(qx_music_path, sizeof qx_music_path, "%s", path);
+    err = snd_pcm_open(&qx_audio, "default", SND_PCM_STREAM_PLAYBACK, 0);
+    if (err < 0) {
+        printf("snd_pcm_open error %s\n", snd_strerror(err));
+        printf("music: cannot open the playback device \"default\"; the demo runs without sound\n");
+        qx_audio = nullptr;
+        fflush(stdout);
+        return;
+    }
+    snd_pcm_hw_params_malloc(&hw);
+    snd_pcm_hw_params_any(qx_audio, hw);
+    if (snd_pcm_hw_params_set_access(qx_audio, hw, SND_PCM_ACCESS_RW_INTERLEAVED) < 0 ||
+        snd_pcm_hw_params_set_format(qx_audio, hw, SND_PCM_FORMAT_S16_LE) < 0) {
+        printf("music: the playback device \"default\" cannot play interleaved 16-bit sound\n");
+        goto error;
+    }
+
+    qx_music_file = fopen(path, "r");
+    if (!qx_music_file) {
+        printf("music: cannot open %s: %s\n", path, strerror(errno));
+        goto error;
+    }
+    err = ov_open(qx_music_file, &qx_music, nullptr, 0);
+    if (err < 0) {
+        printf("music: cannot play %s: %s\n", path, vorbis_error_text(err));
+        fclose(qx_music_file);  // a failed open leaves the file to us
+        qx_music_file = nullptr;
+        goto error;
+    }
+    qx_music_open = true;
+    info = ov_info(&qx_music, -1);
+    if (!info || !set_up_device(hw, info))
+        goto error;
+    snd_pcm_hw_params_free(hw);
+
+    set_up_software();
+    snd_pcm_prepare(qx_audio);
+    fflush(stdout);
+    return;
+
+error:
+    fflush(stdout);
+    free(qx_audio_buffer);
+    qx_audio_buffer = nullptr;
+    qx_audio_buffer_size = 0;
+    if (qx_music_open)
+        ov_clear(&qx_music);  // closes qx_music_file
+    qx_music_open = false;
+    qx_music_file = nullptr;
+    snd_pcm_hw_params_free(hw);
+    snd_pcm_close(qx_audio);
+    qx_audio = nullptr;
+}
+
+// A write that failed on an underrun (or a suspend) is recovered and the same
+// period written again, so the stream goes on where it stopped. A device that
+// fails otherwise is given up: the demo goes on without sound.
+static snd_pcm_sframes_t write_period(snd_pcm_t *handle)
+{
+    snd_pcm_sframes_t written = snd_pcm_writei(handle, qx_audio_buffer, qx_frames);
+    if (written >= 0)
+        return written;
+    printf("underrun %s\n", snd_strerror((int)written));
+    if (snd_pcm_recover(handle, (int)written, 1) >= 0) {
+        written = snd_pcm_writei(handle, qx_audio_buffer, qx_frames);
+        if (written < 0)
+            printf("underrun %s\n", snd_strerror((int)written));
+    }
+    if (written < 0)
+        qx_device_failed = true;
+    fflush(stdout);
+    return written;
+}
+
+void PlayingMusic(snd_pcm_t *handle)
+{
+    int32_t remaining = qx_audio_buffer_size, position = 0;
+    int link;
+
+    while (remaining > 0) {
+        long got = ov_read(&qx_music, qx_audio_buffer + position, remaining, 0, 2, 1, &link);
+        if (got > 0) {
+            position += (int32_t)got;
+            remaining -= (int32_t)got;
+        } else if (got == OV_HOLE) {
+            continue;  // data was lost here; the decoder goes on after it
+        } else {
+            // The end of the stream, or an error that would not let it be reached.
+            if (got < 0 && !qx_stream_failed) {
+                printf("music: cannot decode %s: %s\n", qx_music_path, vorbis_error_text(got));
+                fflush(stdout);
+                qx_stream_failed = true;
+            }
+            qx_isrunning.store(false);
+            break;
+        }
+    }
+    // Always a whole period: past the end of the stream the buffer still holds
+    // the tail of the previous one.
+    if (write_period(handle) > 0)
+        qx_periods_written++;
+}
+
+void PlayingCallback(snd_pcm_t *handle)
+{
+    snd_pcm_sframes_t avail = snd_pcm_avail_update(handle);
+    if (avail < 0) {
+        printf("update error: %s\n", snd_strerror((int)avail));
+        fflush(stdout);
+        snd_pcm_recover(handle, (int)avail, 1);  // the next wake-up refills it
+        return;
+    }
+    // A device that takes sound faster than it plays it (ALSA's null device)
+    // always has room: FreeMusic's stop request must still end the top-up.
+    while (avail >= (snd_pcm_sframes_t)qx_frames && !qx_refill_stop.load() && !qx_device_failed) {
+        PlayingMusic(handle);
+        avail = snd_pcm_avail_update(handle);
+    }
+    // A recovered device is prepared again; with its buffer topped up it plays on.
+    if (snd_pcm_state(handle) == SND_PCM_STATE_PREPARED && qx_periods_written > 0)
+        snd_pcm_start(handle);
+}
+
+// Waits on the device's descriptors and on qx_refill_wake; true when the
+// device is ready for more or in trouble, false when FreeMusic asks to stop.
+static bool wait_for_device(struct pollfd *fds, int count)
+{
+    fds[count].fd = qx_refill_wake;
+    fds[count].events = POLLIN;
+    for (;;) {
+        if (poll(fds, count + 1, -1) < 0 && errno != EINTR)
+            return false;
+        if (fds[count].revents || qx_refill_stop.load())
+            return false;
+        unsigned short revents = 0;
+        snd_pcm_poll_descriptors_revents(qx_audio, fds, count, &revents);
+        if (revents & (POLLOUT | POLLERR))
+            return true;
+    }
+}
+
+static void *refill_main(void *)
+{
+    struct pollfd fds[MAX_POLL_FDS + 1];
+
+    pthread_mutex_lock(&qx_refill_gate);  // AsyncPlay has primed and started the device
+    pthread_mutex_unlock(&qx_refill_gate);
+    while (!qx_refill_stop.load() && !qx_device_failed) {
+        int count = snd_pcm_poll_descriptors(qx_audio, fds, MAX_POLL_FDS);
+        if (count <= 0 || !wait_for_device(fds, count))
+            break;
+        long before = qx_periods_written;
+        PlayingCallback(qx_audio);
+        // A wake-up that found no room for a whole period: let the device play
+        // a little rather than spin on it.
+        if (qx_periods_written == before && !qx_refill_stop.load()) {
+            struct pollfd wake = {qx_refill_wake, POLLIN, 0};
+            poll(&wake, 1, 10);
+        }
+    }
+    if (qx_device_failed && !qx_refill_stop.load()) {
+        printf("music: the playback device \"default\" failed; the demo goes on without sound\n");
+        fflush(stdout);
+    }
+    return nullptr;
+}
+
+// The refill thread takes no signals: the process's signals stay with the frame loop.
+static int start_refill_thread()
+{
+    int count = snd_pcm_poll_descriptors_count(qx_audio);
+    if (count <= 0)
+        return count < 0 ? count : -ENODEV;
+    if (count > MAX_POLL_FDS)
+        return -EINVAL;
+    qx_refill_wake = eventfd(0, EFD_CLOEXEC);
+    if (qx_refill_wake < 0)
+        return -errno;
+
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    qx_refill_stop.store(false);
+    int err = pthread_create(&qx_refill_thread, nullptr, refill_main, nullptr);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (err != 0) {
+        close(qx_refill_wake);
+        qx_refill_wake = -1;
+        return -err;
+    }
+    pthread_setname_np(qx_refill_thread, "qx_music");
+    qx_refill_started = true;
+    return 0;
+}
+
+static void stop_refill_thread()
+{
+    if (qx_refill_started) {
+        uint64_t one = 1;
+        qx_refill_stop.store(true);
+        if (write(qx_refill_wake, &one, sizeof one) < 0) {
+            // cannot fail on an eventfd short of overflow; the flag is set anyway
+        }
+        pthread_join(qx_refill_thread, nullptr);
+        qx_refill_started = false;
+    }
+    if (qx_refill_wake >= 0)
+        close(qx_refill_wake);
+    qx_refill_wake = -1;
+}
+
+void AsyncPlay()
+{
+    if (!qx_audio)
+        return;  // no device or no soundtrack: a silent run
+    pthread_mutex_lock(&qx_refill_gate);
+    int err = start_refill_thread();
+    if (err < 0)
+        printf("No async handler. Reason = %s %d\n", snd_strerror(err), err);
+    PlayingMusic(qx_audio);
+    PlayingMusic(qx_audio);
+    // A mono stream reaches its start threshold with the two periods and is
+    // already playing; starting it again would only fail.
+    err = 0;
+    if (snd_pcm_state(qx_audio) != SND_PCM_STATE_RUNNING)
+        err = snd_pcm_start(qx_audio);
+    if (err < 0)
+        printf("No music. Reason = %s %d\n", snd_strerror(err), err);
+    fflush(stdout);
+    pthread_mutex_unlock(&qx_refill_gate);
+    if (err < 0)
+        stop_refill_thread();  // nothing plays, so nothing is to be refilled
+}
+
+void FreeMusic()
+{
+    stop_refill_thread();  // no refill runs from here on
+    if (qx_audio)
+        snd_pcm_close(qx_audio);  // drops what is still queued: the music stops at once
+    qx_audio = nullptr;
+    free(qx_audio_buffer);
+    qx_audio_buffer = nullptr;
+    qx_audio_buffer_size = 0;
+    if (qx_music_open)
+        ov_clear(&qx_music);  // closes qx_music_file
+    qx_music_open = false;
+    qx_music_file = nullptr;
+    qx_frames = 128;
+    qx_periods_written = 0;
+    qx_stream_failed = false;
+    qx_device_failed = false;
+}

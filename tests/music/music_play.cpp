@@ -1,0 +1,48 @@
+// Plays a soundtrack through the music module the way the demo's entry point
+// does, without the window: InitMusic, AsyncPlay, wait for the stop flag (the
+// end of the stream, or SIGTERM/SIGINT standing in for Escape), FreeMusic.
+// Standard output carries the module's messages only; the times of AsyncPlay,
+// of the flag's clearing and of FreeMusic (CLOCK_MONOTONIC seconds) go to
+// standard error as "asyncplay=T stopped=T freed=T".
+#include <signal.h>
+#include <time.h>
+
+#include <atomic>
+#include <cstdio>
+
+#include "main.h"
+#include "qx_music.h"
+
+std::atomic<bool> qx_isrunning{true};
+
+static void stop(int)
+{
+    qx_isrunning.store(false);
+}
+
+static double now()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        fprintf(stderr, "usage: music_play SOUNDTRACK.ogg\n");
+        return 2;
+    }
+    signal(SIGTERM, stop);
+    signal(SIGINT, stop);
+    InitMusic(argv[1]);
+    double asyncplay = now();
+    AsyncPlay();
+    struct timespec tick = {0, 1000000};
+    while (qx_isrunning.load())
+        nanosleep(&tick, nullptr);
+    double stopped = now();
+    FreeMusic();
+    fprintf(stderr, "asyncplay=%.6f stopped=%.6f freed=%.6f\n", asyncplay, stopped, now());
+    return 0;
+}
