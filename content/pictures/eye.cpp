@@ -1,8 +1,208 @@
+// A close-up of a human eye, painted in the shape frame of the full screen.
+// The iris is drawn in polar coordinates round the pupil: radial fibres, a
+// wavy collarette between a warm amber inner zone and a steel-blue outer one,
+// crypts beside it and a dark limbal ring. The sclera is shaded as a ball
+// under the upper lid's shadow, with fine veins; the lids are two curves, the
+// lashes tapered strokes in clumps. The pupil sits where the picture zoom
+// dives in, so the dive goes through it.
+#include <cmath>
+#include <vector>
+
 #include "palette.h"
 #include "pictures.h"
+#include "strokes.h"
+
+static const float ASPECT = 1.2833f;            // the screen quad
+static const float CX = 0.0136f, CY = 0.0106f;  // the pupil: the zoom's fixed point
+static const float R = 0.19f;                   // iris radius
+static const float PI = 3.14159265f;
+
+// The lids: heights of the upper and lower lid edge over x (frame units).
+static float lid_upper(float x)
+{
+    float t = (x - CX + 0.03f) / 0.5f;
+    float k = std::fmax(0.0f, 1.0f - t * t);
+    return CY - 0.05f + 0.215f * std::pow(k, 0.75f) + 0.02f * t;
+}
+static float lid_lower(float x)
+{
+    float t = (x - CX - 0.01f) / 0.49f;
+    float k = std::fmax(0.0f, 1.0f - t * t);
+    return CY - 0.035f - 0.16f * std::pow(k, 0.9f) + 0.03f * t;
+}
+static float crease(float x)
+{
+    float t = (x - CX) / 0.62f;
+    float k = std::fmax(0.0f, 1.0f - t * t);
+    return CY + 0.03f + 0.25f * std::pow(k, 0.6f);
+}
+
+static Rgb iris_colour(float X, float Y)
+{
+    float r = std::sqrt(X * X + Y * Y) / R;
+    float th = std::atan2(Y, X) / (2.0f * PI) + 0.5f;  // 0..1 round the pupil
+    float pupil = 0.36f;
+    // Fibres: noise stretched along the radius (many periods round, few out).
+    float fib = fbm2_tile(th * 96.0f, r * 3.0f, 4, 201u, 96, 0);
+    float fib2 = fbm2_tile(th * 40.0f, r * 6.0f, 3, 202u, 40, 0);
+    float collar = 0.56f + 0.06f * noise2(th * 14.0f, 0.5f, 203u, 14, 0) + 0.03f * noise2(th * 40.0f, 0.5f, 205u, 40, 0);
+    Rgb outer = mix(srgb8(62, 92, 112), srgb8(112, 146, 158), 0.5f + 0.6f * fib);
+    Rgb inner = mix(srgb8(110, 72, 36), srgb8(190, 136, 64), 0.5f + 0.8f * fib);
+    float in = 1.0f - smoothstepf(collar - 0.05f, collar + 0.06f, r);
+    Rgb col = mix(outer, inner, in);
+    // The collarette: the iris's thickest ring, bright and wavy.
+    float ring = std::exp(-std::pow((r - collar) / 0.03f, 2.0f));
+    col = mix(col, srgb8(210, 180, 120), 0.35f * ring);
+    // Crypts: dark ovals with radial long axes beside the collarette.
+    Cell cr = worley2(th * 30.0f, r * 9.0f, 204u, 0.9f, 30, 0);
+    float crypt = (1.0f - smoothstepf(0.15f, 0.35f, cr.f1)) * std::exp(-std::pow((r - collar - 0.1f) / 0.12f, 2.0f));
+    if (hash_float(cr.id) < 0.6f) col = col * (1.0f - 0.55f * crypt);
+    // Contraction furrows, faint circles in the outer zone.
+    float furrow = std::fabs(std::sin((r + 0.02f * fib2) * 38.0f));
+    col = col * (1.0f - 0.12f * (1.0f - smoothstepf(0.0f, 0.3f, furrow)) * smoothstepf(0.7f, 0.8f, r));
+    col = col * (0.8f + 0.35f * fib2);
+    // The limbal ring darkens the rim; the pigment ruff rims the pupil.
+    col = col * (1.0f - 0.75f * smoothstepf(0.8f, 1.0f, r));
+    col = mix(col, srgb8(52, 30, 20), 0.8f * std::exp(-std::pow((r - pupil - 0.02f) / 0.025f, 2.0f)));
+    float p = smoothstepf(pupil + 0.01f, pupil - 0.01f, r);
+    col = mix(col, srgb8(8, 9, 12), p);
+    return col;
+}
+
+static Rgb skin_colour(float x, float y, float up, float lo)
+{
+    Rgb skin = srgb8(196, 148, 124);
+    float pores = fbm2(x * 160.0f, y * 160.0f, 3, 210u);
+    float blot = fbm2(x * 6.0f, y * 6.0f, 4, 211u);
+    Rgb col = skin * (0.94f + 0.08f * pores + 0.1f * blot);
+    col = mix(col, srgb8(190, 120, 110), 0.25f * smoothstepf(0.0f, 0.6f, blot));
+    // Form: the brow bone above the crease catches the light from the upper
+    // left, the socket under it and the corners sink into shade.
+    float cr = crease(x);
+    float ends = 1.0f - smoothstepf(0.3f, 0.52f, std::fabs(x - CX + 0.02f));
+    float lidband = (y > up && y < cr ? 1.0f : 0.0f) * ends;
+    float dx = (x - CX) / 0.7f, dy = (y - CY - 0.02f) / 0.45f;
+    float socket = std::exp(-(dx * dx + dy * dy) * 2.2f);
+    float light = 0.72f + 0.35f * saturate(0.5f - 0.6f * (x - CX) + 0.8f * (y - CY));
+    light *= 1.0f - 0.3f * socket * (1.0f - lidband);
+    // The lid bulges: bright along its middle, shade at the crease.
+    if (lidband > 0.0f) {
+        float t = (y - up) / std::fmax(cr - up, 0.01f);
+        light *= 1.0f + lidband * (-0.1f + 0.22f * std::sin(t * PI) - 0.25f * smoothstepf(0.75f, 1.0f, t));
+    }
+    float under = y < lo ? std::exp(-std::pow((lo - y - 0.05f) / 0.05f, 2.0f)) : 0.0f;
+    light *= 1.0f - 0.12f * under;
+    // The crease line itself.
+    light *= 1.0f - 0.3f * std::exp(-std::pow((y - cr) / 0.01f, 2.0f)) * ends;
+    col = col * light;
+    return mix(col, col * pal::shade() * 2.2f, 0.25f * (1.0f - light));
+}
+
+static Rgb eyeball(float x, float y, float up)
+{
+    float X = x - CX, Y = y - CY;
+    // Sclera on a ball: shaded from the upper left, pink towards the corners.
+    const float RB = 0.55f;
+    float nx = X / RB, ny = Y / RB, nz = std::sqrt(std::fmax(0.05f, 1.0f - nx * nx - ny * ny));
+    float lb = wrap_light(nx, ny, nz, 0.6f);
+    Rgb white = srgb8(232, 226, 218);
+    float corner = smoothstepf(0.2f, 0.48f, std::fabs(X));
+    white = mix(white, srgb8(214, 160, 150), 0.55f * corner);
+    float veins = ridged2(x * 30.0f, y * 30.0f, 4, 220u);
+    white = mix(white, srgb8(190, 80, 76), 0.5f * smoothstepf(0.72f, 0.92f, veins) * (0.3f + corner));
+    Rgb col = white * (0.3f + 0.62f * lb);
+    float r = std::sqrt(X * X + Y * Y);
+    if (r < R * 1.02f) {
+        float a = smoothstepf(R * 1.02f, R * 0.98f, r);
+        col = mix(col, iris_colour(X, Y), a);
+    }
+    // The upper lid and lashes shade the top of the ball.
+    float below = up - y;
+    col = col * (0.35f + 0.65f * smoothstepf(0.0f, 0.12f, below));
+    float above = y - lid_lower(x);
+    col = col * (0.6f + 0.4f * smoothstepf(0.0f, 0.05f, above));
+    // Cornea highlights: a window to the upper left, a faint second one.
+    float hx = X + 0.058f, hy = Y - 0.062f;
+    hy += 0.25f * hx * hx / 0.03f;  // bent round the cornea
+    float win = std::fmax(std::fabs(hx) - 0.02f, std::fabs(hy) - 0.016f);
+    float bars = std::fmin(std::fabs(hx), std::fabs(hy)) - 0.0018f;
+    float w = smoothstepf(0.006f, -0.003f, win) * smoothstepf(-0.001f, 0.002f, bars);
+    col = mix(col, Rgb{1.0f, 0.98f, 0.95f}, 0.8f * w);
+    float h2 = std::sqrt((X - 0.07f) * (X - 0.07f) + (Y + 0.06f) * (Y + 0.06f));
+    col = col + Rgb{0.2f, 0.21f, 0.22f} * std::exp(-std::pow(h2 / 0.012f, 2.0f));
+    return col;
+}
 
 bool paint_eye(const std::string &path)
 {
-    Canvas c = canvas_make(64, 64);
-    return canvas_write_png(c, path, false, 1u);
+    Canvas c = canvas_make(1024, 1024, ASPECT);
+    // Lashes and brow hairs first, as a coverage field over the canvas.
+    Field hair = field_make(c.w, c.h);
+    std::vector<Stroke> strokes;
+    Rng rng = rng_make(230u);
+    for (int i = 0; i < 170; i++) {
+        float t = rng_range(rng, -0.44f, 0.47f);
+        float x = CX + t, y = lid_upper(x) + 0.004f;
+        float outer = (t + 0.44f) / 0.91f;                       // 0 inner corner, 1 outer
+        float len = (0.05f + 0.07f * std::sin(outer * PI * 0.9f + 0.2f)) * rng_range(rng, 0.75f, 1.1f);
+        float clump = std::floor(t * 28.0f) / 28.0f;             // lashes gather in clumps
+        float lean = 0.25f + 0.9f * (clump + 0.1f) + rng_range(rng, -0.08f, 0.08f);
+        float dx = lean * len, dy = len * (0.75f - 0.25f * std::fabs(lean));
+        strokes.push_back({x, y, x + dx * 0.1f, y + dy * 1.0f, x + dx, y + dy * 1.1f,
+                           0.005f, 0.0006f});
+    }
+    for (int i = 0; i < 60; i++) {
+        float t = rng_range(rng, -0.4f, 0.45f);
+        float x = CX + t, y = lid_lower(x) - 0.004f;
+        float len = rng_range(rng, 0.018f, 0.04f);
+        float lean = 0.3f + 0.6f * (t + 0.4f);
+        strokes.push_back({x, y, x + lean * len * 0.3f, y - len * 0.6f, x + lean * len, y - len,
+                           0.003f, 0.0005f});
+    }
+    // The brow, along the top of the frame.
+    for (int i = 0; i < 520; i++) {
+        float t = rng_range(rng, -0.58f, 0.62f);
+        float x = CX + t;
+        float base = 0.40f + 0.05f * (1.0f - (t - 0.05f) * (t - 0.05f) / 0.36f) + rng_range(rng, -0.025f, 0.03f);
+        float len = rng_range(rng, 0.04f, 0.08f) * (1.0f - 0.4f * std::fabs(t));
+        float ang = 0.25f - 0.45f * (t + 0.58f) / 1.2f + rng_range(rng, -0.12f, 0.12f);
+        float dx = std::cos(ang) * len, dy = std::sin(ang) * len * 0.5f;
+        strokes.push_back({x, base, x + dx * 0.5f, base + dy * 1.2f, x + dx, base + dy * 0.4f, 0.0035f, 0.0008f});
+    }
+    draw_strokes(hair, c, strokes.data(), (int)strokes.size());
+
+    canvas_paint(c, 2, [](Frame f) {
+        float up = lid_upper(f.x), lo = lid_lower(f.x);
+        float d = std::fmax(f.y - up, lo - f.y);  // < 0 inside the opening
+        Rgb skin = skin_colour(f.x, f.y, up, lo);
+        Rgb col = skin;
+        if (d < 0.01f && std::fabs(f.x - CX) < 0.5f) {
+            Rgb ball = eyeball(f.x, f.y, up);
+            col = mix(skin, ball, cover(d, f.pixel * 1.5f));
+            // The wet lid margins: the lower waterline pink, the upper dark.
+            float margin_lo = std::exp(-std::pow((f.y - lo - 0.004f) / 0.006f, 2.0f));
+            float margin_up = std::exp(-std::pow((f.y - up) / 0.007f, 2.0f));
+            col = mix(col, srgb8(200, 120, 116), 0.6f * margin_lo);
+            col = mix(col, srgb8(70, 40, 36), 0.7f * margin_up);
+        }
+        // The caruncle, a small pink mound at the inner corner.
+        float cx = f.x - (CX - 0.44f), cy = f.y - (CY - 0.03f);
+        float car = std::exp(-(cx * cx / 0.0006f + cy * cy / 0.0005f));
+        col = mix(col, srgb8(196, 110, 110), 0.8f * car);
+        col = finish(col, f.x, f.y, ASPECT, 240u, 0.45f);
+        return rgba(col, 1.0f);
+    });
+    // Hair over the painting.
+    Rgb lash = srgb8(26, 20, 20);
+    for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++) {
+            float a = hair.v[(size_t)y * c.w + x];
+            if (a <= 0.0f) continue;
+            Rgba &p = canvas_px(c, x, y);
+            Rgb under{p.r, p.g, p.b};
+            Rgb h = y < c.h * 0.2f ? srgb8(62, 44, 34) : lash;
+            Rgb m = mix(under, h, 0.92f * a);
+            p = rgba(m, 1.0f);
+        }
+    return canvas_write_png(c, path, false, 12u);
 }

@@ -1,8 +1,96 @@
+// The title logo: "Nimbora" set large over the production's sky, a balloon
+// rising behind the letters. The logo grid shows only the first 95 % of the
+// picture each way and grows towards the lower left, so the title sits in the
+// part seen from the first frame to the last; the picture's edges fade into
+// the clear colour that surrounds the grid.
+#include <cmath>
+
+#include "lettering.h"
 #include "palette.h"
 #include "pictures.h"
 
+static const float ASPECT = 4.0f / 3.0f;
+
+// Texture coordinates (s right, t up, 0..1) to the shape frame.
+static float fx_of(float s) { return (s - 0.5f) * ASPECT; }
+static float fy_of(float t) { return t - 0.5f; }
+
+static Rgb balloon_emblem(Rgb under, float x, float y, float px)
+{
+    // A balloon up behind the title's right half.
+    float bx = x - fx_of(0.635f), by = y - fy_of(0.715f);
+    const float R = 0.075f;
+    float env = std::sqrt(bx * bx + by * by) - R;
+    float taper = std::fabs(bx) - R * saturate((by + 0.13f) / 0.13f) * 0.95f;
+    float body = std::fmax(taper, std::fmax(-by - 0.115f, by));
+    float h = std::fmax(0.024f - std::fabs(env - body), 0.0f) / 0.024f;
+    env = std::fmin(env, body) - h * h * 0.006f;
+    if (env > 0.02f) return under;  // under may be a "nothing here" marker
+    float u = clampf(bx / R, -1.0f, 1.0f);
+    float gore = std::cos(std::asin(u) * 6.0f);
+    float nx = u, ny = by / R, nz = std::sqrt(std::fmax(0.0f, 1.0f - nx * nx - ny * ny * 0.5f));
+    float light = wrap_light(nx, ny * 0.7f, nz, 0.45f);
+    Rgb col = mix(pal::rust(), pal::amber(), smoothstepf(-0.2f, 0.2f, gore));
+    col = col * (0.35f + 0.8f * light);
+    // The seams between gores, and the crown a little darker.
+    col = col * (1.0f - 0.3f * smoothstepf(0.85f, 1.0f, std::fabs(gore)));
+    float a = cover(env, px);
+    Rgb out = a > 0.0f ? col : under;
+    // Basket and ropes.
+    float basket = std::fmax(std::fabs(bx) - 0.014f, std::fabs(by + 0.145f) - 0.011f);
+    if (cover(basket, px) > 0.5f) out = srgb8(70, 48, 34);
+    for (int s = -1; s <= 1; s += 2) {
+        float ax = 0.026f * s, ay = -0.112f, cx = 0.012f * s, cy = -0.135f;
+        float ex = cx - ax, ey = cy - ay;
+        float t = saturate(((bx - ax) * ex + (by - ay) * ey) / (ex * ex + ey * ey));
+        float dd = std::hypot(bx - ax - t * ex, by - ay - t * ey) - 0.0012f;
+        if (cover(dd, px) > 0.5f) out = srgb8(50, 40, 36);
+    }
+    return out;
+}
+
 bool paint_logo(const std::string &path)
 {
-    Canvas c = canvas_make(64, 64);
+    Canvas c = canvas_make(1024, 1024, ASPECT);
+    Lettering title, sub;
+    // Title box: centred at s 0.48, t 0.53, 0.42 of the picture wide.
+    if (!lettering_make(title, FONT_DISPLAY, "Nimbora", 0.42f * ASPECT, 0.2f, fx_of(0.48f), fy_of(0.52f), 0.02f))
+        return false;
+    if (!lettering_make(sub, FONT_SANS, "a flight over the forest", 0.2f * ASPECT, 0.03f, fx_of(0.48f),
+                        fy_of(0.42f), 0.12f))
+        return false;
+    // The sky, once a pixel; then the title and the emblem, finely sampled.
+    canvas_paint(c, 1, [&](Frame f) {
+        float s = f.x / ASPECT + 0.5f, t = f.y + 0.5f;
+        Rgb col = sky_view(f.x, t - 0.12f, 501u);
+        // Round the title, a calm clearing in the clouds.
+        float clear = std::exp(-(std::pow((s - 0.48f) / 0.32f, 2.0f) + std::pow((t - 0.5f) / 0.14f, 2.0f)));
+        col = mix(col, mix(pal::mist(), pal::sky_high(), 0.35f), 0.5f * clear);
+        return rgba(col, 1.0f);
+    });
+    canvas_overlay(c, 3, [&](Frame f) {
+        Rgba out = {0, 0, 0, 0};
+        Rgb emblem = balloon_emblem(Rgb{-1, -1, -1}, f.x, f.y, f.pixel);
+        if (emblem.r >= 0.0f) out = rgba(emblem, 1.0f);
+        float sh = lettering_shadow(title, f.x, f.y, 0.01f, 0.01f);
+        if (sh > 0.0f) out = over(out, rgba(pal::shade() * 0.35f, 0.5f * sh));
+        Rgba lt = lettering_look(title, f.x, f.y, f.pixel, 0.0055f);
+        out = over(out, lt);
+        float ds = lettering_distance(sub, f.x, f.y);
+        out = over(out, rgba(pal::cream(), 0.9f * cover(ds, f.pixel)));
+        float rule = std::fmax(std::fabs(f.y - fy_of(0.447f)) - 0.001f, std::fabs(f.x - fx_of(0.48f)) - 0.2f);
+        out = over(out, rgba(pal::cream(), 0.6f * cover(rule, f.pixel)));
+        return out;
+    });
+    // The edges (and the unseen last twentieth) fade into the clear colour.
+    for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++) {
+            Frame f = frame_of(c, x + 0.5f, y + 0.5f);
+            float s = f.x / ASPECT + 0.5f, t = f.y + 0.5f;
+            float edge = std::fmin(std::fmin(s, 0.95f - s), std::fmin(t, 0.95f - t));
+            Rgba &p = canvas_px(c, x, y);
+            Rgb col = mix(pal::mist(), Rgb{p.r, p.g, p.b}, smoothstepf(0.0f, 0.035f, edge));
+            p = rgba(finish(col, f.x, f.y, ASPECT, 502u, 0.2f), 1.0f);
+        }
     return canvas_write_png(c, path, false, 1u);
 }

@@ -37,5 +37,10 @@ Rgb finish(Rgb c, float x, float y, float aspect, uint32_t seed, float vignette 
 float cloud_density(float x, float y, uint32_t seed);
 Rgb cloud_colour(float x, float y, Rgb sky, uint32_t seed, float scale = 1.0f);
 
+// The production's sky as seen from the balloon: clouds on a plane above the
+// eye, crowding towards a hazy horizon. x across and e, the height above the
+// horizon, in frame units (e < 0 is below the horizon: haze).
+Rgb sky_view(float x, float e, uint32_t seed);
+
 // Coverage of a signed distance (negative inside) at a pixel size.
 float cover(float d, float pixel);

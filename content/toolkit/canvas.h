@@ -74,6 +74,29 @@ template <class F> void canvas_paint(Canvas &c, int n, F fn)
         }
 }
 
+// Composites fn(Frame) -> Rgba over what is painted, sampled n x n times a
+// pixel; pixels where fn gives alpha 0 at the centre and at the corners are
+// left as they are, so a layer that covers little costs little.
+template <class F> void canvas_overlay(Canvas &c, int n, F fn)
+{
+    for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++) {
+            if (fn(frame_of(c, (float)x + 0.5f, (float)y + 0.5f)).a <= 0.0f &&
+                fn(frame_of(c, (float)x, (float)y)).a <= 0.0f && fn(frame_of(c, (float)x + 1.0f, (float)y + 1.0f)).a <= 0.0f)
+                continue;
+            Rgba sum{0, 0, 0, 0};
+            for (int j = 0; j < n; j++)
+                for (int i = 0; i < n; i++) {
+                    Rgba s = fn(frame_of(c, (float)x + ((float)i + 0.5f) / (float)n, (float)y + ((float)j + 0.5f) / (float)n));
+                    sum.r += s.r * s.a; sum.g += s.g * s.a; sum.b += s.b * s.a; sum.a += s.a;
+                }
+            if (sum.a <= 0.0f) continue;
+            Rgba layer{sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a / (float)(n * n)};
+            Rgba &p = canvas_px(c, x, y);
+            p = over(p, layer);
+        }
+}
+
 // Writes the canvas as 8-bit RGB (alpha dropped) or RGBA. Rows must come to a
 // multiple of 4 bytes. seed chooses the dither; false (with one message line)
 // when the file cannot be written.
