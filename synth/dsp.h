@@ -1,0 +1,47 @@
+// Shared ground of the synthesizer: the sample rate, our own arithmetic-only
+// maths (so that every machine computes the same bits), a seeded generator
+// and the denormal guard every rendering thread sets.
+#pragma once
+#include <cstdint>
+
+constexpr int SYN_RATE = 44100;
+constexpr double SYN_PI = 3.14159265358979323846;
+constexpr double SYN_TWO_PI = 6.28318530717958647692;
+// Parameters (cutoffs, pitch glides, envelopes) are recomputed every this many samples.
+constexpr int SYN_CONTROL = 32;
+
+// Maths from additions and multiplications only. libm's results may differ
+// between library versions; these do not.
+double syn_exp2(double x);
+double syn_exp(double x);
+double syn_log2(double x);
+double syn_sin(double x);
+double syn_cos(double x);
+double syn_tan(double x);
+double syn_tanh(double x);
+double syn_db_to_gain(double db);
+double syn_gain_to_db(double g);
+// Frequency of a (fractional) MIDI note number; 69 is 440 Hz.
+double syn_note_hz(double note);
+
+// xoshiro128+-style generator with a fixed seed per user: the same stream everywhere.
+struct SynRng {
+    uint32_t s[4];
+};
+void syn_rng_seed(SynRng *r, uint32_t seed);
+uint32_t syn_rng_next(SynRng *r);
+// Uniform in [-1, 1).
+float syn_rng_bipolar(SynRng *r);
+// Uniform in [0, 1).
+float syn_rng_unit(SynRng *r);
+
+// Flush-to-zero and denormals-are-zero for the calling thread.
+void syn_denormal_guard();
+
+// Feedback states that decay towards zero are cut to zero well above the
+// denormal range, so no loop ever crawls through subnormal numbers.
+inline float syn_flush(float x) { return (x > -1e-15f && x < 1e-15f) ? 0.0f : x; }
+inline double syn_flush(double x) { return (x > -1e-30 && x < 1e-30) ? 0.0 : x; }
+
+inline float syn_clampf(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
+inline double syn_clamp(double x, double lo, double hi) { return x < lo ? lo : (x > hi ? hi : x); }

@@ -1,0 +1,61 @@
+// nimbora-synth: renders the soundtrack and encodes it.
+//
+//   nimbora-synth OUTPUT.ogg [--from S] [--to S] [--threads N] [--quiet]
+//
+// --from/--to render an excerpt (its voices start fresh at --from; it is
+// brought to the same loudness target on its own). The full piece is the default.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "encoder.h"
+#include "mixer.h"
+#include "score/score.h"
+
+static const double TARGET_LUFS = -14.0;
+// Below the -1 dBTP limit by enough for the encoder's own overshoot.
+static const double CEILING_DB = -1.6;
+static const float QUALITY = 0.5f;
+
+static double seconds_since(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+int main(int argc, char **argv)
+{
+    const char *out = nullptr;
+    SynRenderOptions opt = {0.0, 0.0, 2, true};
+    for (int i = 1; i < argc; i++) {
+        if (!strcmp(argv[i], "--from") && i + 1 < argc) opt.from = atof(argv[++i]);
+        else if (!strcmp(argv[i], "--to") && i + 1 < argc) opt.to = atof(argv[++i]);
+        else if (!strcmp(argv[i], "--threads") && i + 1 < argc) opt.threads = atoi(argv[++i]);
+        else if (!strcmp(argv[i], "--quiet")) opt.progress = false;
+        else if (!out && argv[i][0] != '-') out = argv[i];
+        else {
+            printf("synth: unknown argument %s\n", argv[i]);
+            return 2;
+        }
+    }
+    if (!out) {
+        printf("usage: nimbora-synth OUTPUT.ogg [--from S] [--to S] [--threads N] [--quiet]\n");
+        return 2;
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    SynSong song;
+    score_build(&song);
+    SynMix mix;
+    syn_render(&song, &opt, &mix);
+    double render_s = seconds_since(t0);
+    SynMasterReport rep = syn_master(&mix, TARGET_LUFS, CEILING_DB);
+    double master_s = seconds_since(t0) - render_s;
+    if (!syn_encode_ogg(out, mix.l, mix.r, QUALITY, opt.progress)) return 1;
+    double total_s = seconds_since(t0);
+    if (opt.progress)
+        printf("synth: %s: %.1f s of audio, %.2f LUFS, true peak %.2f dBFS (gain %+.1f dB); "
+               "render %.1f s, master %.1f s, encode %.1f s, total %.1f s\n",
+               out, (double)mix.l.size() / SYN_RATE, rep.loudness, rep.true_peak_db, rep.gain_db, render_s, master_s,
+               total_s - render_s - master_s, total_s);
+    return 0;
+}

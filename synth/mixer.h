@@ -1,0 +1,71 @@
+// The song as the renderer sees it (tracks of notes with their instrument,
+// mix settings and automation), the parallel renderer and the master bus.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "voice.h"
+
+// Piecewise-linear automation over seconds; flat before the first and after
+// the last point. An empty curve has the caller's default.
+struct SynCurve {
+    std::vector<double> t;
+    std::vector<float> v;
+};
+void syn_curve_add(SynCurve *c, double t, float v);
+float syn_curve_at(const SynCurve *c, double t, float dflt);
+
+struct SynNote {
+    double time, length;  // seconds
+    float pitch;          // MIDI note number
+    float vel;            // 0..1
+};
+
+struct SynTrack {
+    std::string name;
+    bool is_drum;
+    SynPatch patch;
+    SynDrum drum;
+    std::vector<SynNote> notes;  // sorted by time before rendering
+    float level_db;
+    float pan;           // -1 left .. 1 right
+    float reverb, delay; // send levels
+    float duck;          // depth of the kick's sidechain dip, 0..1
+    SynCurve level;      // dB added to level_db
+    SynCurve cutoff;     // octaves added to the patch's cutoff
+    SynCurve sends;      // multiplies both sends
+    int polyphony;
+};
+
+struct SynSong {
+    std::vector<SynTrack> tracks;
+    double length;                   // seconds of audio
+    std::vector<double> kick_times;  // the sidechain's triggers
+    SynCurve delay_time;             // seconds; changes are crossfaded
+    SynCurve source_db;              // fader on every track before the buses; their tails ring on
+    double reverb_size, reverb_t60, reverb_damp;
+};
+
+struct SynMix {
+    std::vector<float> l, r;
+    long first_frame;  // frame of the song where l[0] is
+};
+
+struct SynRenderOptions {
+    double from, to;  // seconds of the song; to <= 0 renders to its end
+    int threads;
+    bool progress;
+};
+
+// Renders the tracks in parallel, chunk by chunk, and sums them in track
+// order, so the result is the same for any number of threads.
+void syn_render(SynSong *song, const SynRenderOptions *opt, SynMix *out);
+
+struct SynMasterReport {
+    double gain_db;      // applied to reach the target
+    double loudness;     // LUFS after the master bus
+    double true_peak_db;
+};
+// Brings the mix to target_lufs, limits its true peak to ceiling_db and
+// returns what it measured.
+SynMasterReport syn_master(SynMix *mix, double target_lufs, double ceiling_db);

@@ -1,0 +1,481 @@
+// The arrangement: what every track plays, section by section. Keys: D major
+// under the logo, a tone up to E for the flight, G minor for the monster, G
+// major for the greetings, A minor for the chase, E flat (a tritone away) on
+// the way into the teleport, E again for the burst, D for the dream, the
+// credits and the close. The main theme returns in most of them.
+#include "instruments.h"
+#include "pattern.h"
+
+enum {
+    S_LOGO, S_FLIGHT, S_CAVE, S_FOREST, S_SHADOW, S_BREAK, S_GREET, S_ESCAPE, S_TELEPORT, S_APPROACH,
+    S_BURST, S_ZOOM, S_EYE, S_CREDITS, S_CREDITS2, S_TITLE, S_CLOSE
+};
+
+static SynSong *song;
+static SynTrack *T(int i) { return &song->tracks[i]; }
+static ScorePlace at(int s, double bar, double step) { return {s, bar, step}; }
+
+// Drum helpers, one bar of sixteenths unless said otherwise.
+static void beat(int track, int s, double bar, const char *hits, float vel, int bars = 1, float pitch = 48.0f)
+{
+    score_drums(song, T(track), at(s, bar, 0.25), hits, vel, bars, pitch);
+}
+static void hit(int track, int s, double bar, float vel, double beats = 1.0, float pitch = 48.0f)
+{
+    score_drums(song, T(track), at(s, bar, beats), "x", vel / 0.78f, 1, pitch);
+}
+// A riser of `bars` bars ending at `end_bar` of section s.
+static void riser(int s, double end_bar, double bars, float vel)
+{
+    score_note(T(T_RISER), s, end_bar - bars, bars * score_sections[s].beats, 60.0f, vel);
+}
+static void swell(int s, double end_bar, double beats, float vel)
+{
+    score_note(T(T_SWELL), s, end_bar - beats / score_sections[s].beats, beats, 60.0f, vel);
+}
+// The downbeat of a new section: an impact and a crash.
+static void landing(int s, float vel)
+{
+    hit(T_IMPACT, s, 0, vel, 4.0);
+    hit(T_CRASH, s, 0, vel, 4.0);
+}
+
+// The main theme, eight bars of eighths over I V vi IV I V IV V (written in E).
+static const char *THEME =
+    "B4 - - G#4 B4 - C#5 B4 | F#4 - - - D#5 - C#5 B4 | C#5 - - B4 G#4 - E4 - | F#4 - - - - - E4 F#4 |"
+    "G#4 - - B4 E5 - D#5 E5 | F#5 - - D#5 B4 - C#5 D#5 | E5 - - C#5 A4 - B4 C#5 | B4 - - - - - . .";
+// Its first four bars only.
+static const char *THEME_A =
+    "B4 - - G#4 B4 - C#5 B4 | F#4 - - - D#5 - C#5 B4 | C#5 - - B4 G#4 - E4 - | F#4 - - - - - E4 F#4";
+static const char *THEME_B =
+    "G#4 - - B4 E5 - D#5 E5 | F#5 - - D#5 B4 - C#5 D#5 | E5 - - C#5 A4 - B4 C#5 | B4 - - - - - . .";
+
+static void logo()
+{
+    const int s = S_LOGO;
+    score_pad(T(T_PAD), at(s, 0, 1), "Dmaj9 Bm9 Gmaj9 A7sus4 Dmaj9 A/C# Bm7 Gmaj7 D/F# A Gmaj7 A7sus4", 4, 62, 0.55f,
+              true, 0.2);
+    score_pad(T(T_AIR), at(s, 0, 1), "Dmaj9 - Gmaj9 - Dmaj9 - Bm7 Gmaj7 D - Gmaj7 A7sus4", 4, 76, 0.5f);
+    score_arp(T(T_BELL), at(s, 2, 0.5), "Gmaj9 A7sus4 Dmaj9 A/C# Bm7 Gmaj7 D/F# A Gmaj7 A7sus4", 4,
+              "0 1 2 3 4 3 2 1", 74, 0.45f, 0.9f);
+    score_melody(T(T_FLUTE), at(s, 4, 0.5), THEME, 0.6f, -2);
+    score_bass(T(T_BASS), at(s, 4, 1), "D A/C# Bm G D/F# A G A", 4, "r---", 38, 0.45f, 0.98f);
+    hit(T_TOM, s, 8, 0.25f, 1, 38);
+    hit(T_TOM, s, 10, 0.3f, 1, 38);
+    riser(s, 12, 2, 0.7f);
+    swell(s, 12, 4, 0.8f);
+}
+
+static void flight()
+{
+    const int s = S_FLIGHT;
+    landing(s, 0.7f);
+    // B0-B19 groove, B20-B24 breakdown, B25-B32 the drop.
+    beat(T_KICK, s, 0, "X...X...X...X...", 0.9f, 19);
+    beat(T_KICK, s, 19, "X...X...X.X.X.X.", 0.9f);
+    beat(T_KICK, s, 25, "X...X...X...X...", 0.95f, 7);
+    beat(T_KICK, s, 32, "X...X...X.......", 0.95f);
+    score_bass(T(T_BASS), at(s, 0, 0.25), "E B C#m A E B C#m A E B C#m A E B C#m A E B C#m A", 4,
+               "..r...r...r...o.", 28, 0.8f);
+    score_bass(T(T_BASS), at(s, 25, 0.25), "E B C#m A E B A B", 4, "..r.r.r...r.r.o.", 28, 0.85f);
+    score_pad(T(T_PAD), at(s, 0, 1), "E B C#m A E B C#m A E B C#m A E B C#m A", 4, 64, 0.5f, false, 0.1);
+    score_pad(T(T_PAD), at(s, 16, 1), "B C#m A B", 4, 64, 0.5f, false, 0.1);
+    score_arp(T(T_PLUCK), at(s, 0, 0.25), "E B C#m A E B C#m A E B C#m A E B C#m A E B C#m A", 4,
+              "0 1 2 0+ 1 2 0+ 2 0 1 2 0+ 1+ 2 0+ 2", 67, 0.7f);
+    // 41 s: hats and claps; 45 s: open hats and snare.
+    beat(T_HAT, s, 4, "o.x.o.x.o.x.o.x.", 0.8f, 15);
+    beat(T_CLAP, s, 4, "....X.......X...", 0.8f, 15);
+    beat(T_OPEN_HAT, s, 6, "..X...X...X...X.", 0.6f, 13);
+    beat(T_SNARE, s, 6, "....x.......x...", 0.6f, 2);
+    beat(T_SNARE, s, 8, "....x.......xxXX", 0.7f);
+    hit(T_CRASH, s, 4, 0.5f);
+    hit(T_CRASH, s, 9, 0.7f);
+    // 51 s: the theme.
+    score_melody(T(T_LEAD), at(s, 9, 0.5), THEME, 0.85f);
+    score_melody(T(T_FLUTE), at(s, 13, 0.5), THEME_B, 0.35f, 12);
+    // 64 s: the dragon, a stab in the middle of the bar.
+    score_stabs(T(T_BRASS), at(s, 15.5, 0.5), "A", 2, "X...", 60, 0.9f, 0.9f);
+    hit(T_CRASH, s, 15.5, 0.8f);
+    hit(T_TOM, s, 15.5, 0.9f, 1, 40);
+    hit(T_TOM, s, 15.625, 0.8f, 1, 36);
+    // 67-73 s: past the dragon.
+    score_melody(T(T_LEAD), at(s, 17, 0.5), "E5 - - D#5 C#5 - B4 - | C#5 - - - E5 - F#5 - | D#5 - - - - - - -",
+                 0.85f);
+    score_stabs(T(T_BRASS), at(s, 18, 0.25), "A B", 4, "X..x..x...x.x...", 60, 0.7f);
+    beat(T_SNARE, s, 19, "x.x.x.x.xxxxXXXX", 0.7f);
+    beat(T_TOM, s, 18, "............x.xx", 0.7f, 1, 43);
+    riser(s, 20, 1, 0.6f);
+    // 73 s: the wind picture; wonder: minor to major a fourth up.
+    hit(T_CRASH, s, 20, 0.6f, 4);
+    score_pad(T(T_PAD), at(s, 20, 1), "C#m F# Amaj7 B B7sus4", 4, 64, 0.55f, true, 0.3);
+    score_pad(T(T_AIR), at(s, 20, 1), "C#m F# Amaj7 B -", 4, 76, 0.5f);
+    score_arp(T(T_BELL), at(s, 20, 0.5), "C#m F# Amaj7 B B7sus4", 4, "0 1 2 3 2 3 1 2", 76, 0.5f, 0.9f);
+    score_melody(T(T_FLUTE), at(s, 20, 0.5),
+                 "G#4 - - C#5 E5 - - - | F#5 - - E5 C#5 - A#4 - | C#5 - - - B4 - A4 - | B4 - - - - - - - |"
+                 " D#5 - - - F#5 - - -",
+                 0.7f);
+    beat(T_SNARE, s, 24, "x...x...x.x.xxxx", 0.55f);
+    riser(s, 25, 2, 0.8f);
+    // 83 s: the drop, the theme on the big saws.
+    hit(T_CRASH, s, 25, 0.9f, 4);
+    hit(T_IMPACT, s, 25, 0.5f, 4);
+    beat(T_HAT, s, 25, "xoxoxoxoxoxoxoxo", 0.8f, 8);
+    beat(T_CLAP, s, 25, "....X.......X...", 0.9f, 7);
+    beat(T_OPEN_HAT, s, 25, "..X...X...X...X.", 0.7f, 8);
+    score_pad(T(T_PAD), at(s, 25, 1), "E B C#m A E B A B", 4, 64, 0.55f, false, 0.1);
+    score_arp(T(T_PLUCK), at(s, 25, 0.25), "E B C#m A E B A B", 4, "0 1 2 0+ 1 2 0+ 2 0 1 2 0+ 1+ 2 0+ 2", 67, 0.75f);
+    score_melody(T(T_SUPERSAW), at(s, 25, 0.5), THEME, 0.85f);
+    score_melody(T(T_LEAD), at(s, 25, 0.5), THEME, 0.6f, 12);
+    beat(T_SNARE, s, 32, "........xxxxXXXX", 0.8f);
+}
+
+static void cave()
+{
+    const int s = S_CAVE;
+    hit(T_IMPACT, s, 0, 1.0f, 4);
+    score_pad(T(T_DARK_PAD), at(s, 0, 1), "Gm Eb D", 4, 55, 0.75f, true, 0.3);
+    score_bass(T(T_REESE), at(s, 0, 1), "Gm Eb D", 4, "r---", 26, 0.7f, 0.98f);
+    for (int b = 0; b < 3; b++) {
+        hit(T_TOM, s, b, 0.9f, 1, 31);
+        hit(T_TOM, s, b + 0.5, 0.75f, 1, 31);
+    }
+    score_pad(T(T_BRASS), at(s, 1, 1), "Eb", 4, 55, 0.5f);
+    beat(T_KICK, s, 2, "X..x....X..x....", 0.7f);
+    swell(s, 3, 4, 0.9f);
+}
+
+// The monster's theme in G minor, over Gm Eb Cm D.
+static const char *MONSTER =
+    "G4 - - - - - Bb4 A4 | Bb4 - - - G4 - Eb4 - | C5 - - - Eb5 - D5 C5 | D5 - - - F#4 - A4 -";
+
+static void forest()
+{
+    const int s = S_FOREST;
+    const char *prog = "Gm Eb Cm D Gm Eb Cm D D";
+    hit(T_CRASH, s, 0, 0.8f, 4);
+    beat(T_KICK, s, 0, "X..X......X.....", 1.0f, 8);
+    beat(T_KICK, s, 8, "X..X......X.X.XX", 1.0f);
+    beat(T_SNARE, s, 0, "........X.......", 0.9f, 8);
+    beat(T_CLAP, s, 0, "........X.......", 0.7f, 9);
+    beat(T_SNARE, s, 8, "........X...xxXX", 0.9f);
+    beat(T_HAT, s, 0, "x.x.x.x.x.x.x.x.", 0.6f, 9);
+    score_bass(T(T_REESE), at(s, 0, 0.25), prog, 4, "r..r..r.r.o.r...", 26, 0.85f);
+    score_pad(T(T_DARK_PAD), at(s, 0, 1), prog, 4, 55, 0.6f, false, 0.2);
+    score_stabs(T(T_BRASS), at(s, 4, 0.25), "Gm Eb Cm D D", 4, "X.....x...x.....", 58, 0.7f, 0.7f);
+    score_melody(T(T_LEAD), at(s, 4, 0.5), MONSTER, 0.8f, -12);
+    score_melody(T(T_LEAD), at(s, 8, 0.5), "D5 - - - C5 - Bb4 A4", 0.8f, -12);
+}
+
+static void shadow()
+{
+    const int s = S_SHADOW;
+    // 126-139 s: held tension under the shadow; 139 s: the monster's view, full weight.
+    hit(T_CRASH, s, 0, 0.6f, 4);
+    beat(T_KICK, s, 0, "X.........X.....", 0.9f, 6);
+    beat(T_HAT, s, 0, "xoxoxoxoxoxoxoxo", 0.6f, 6);
+    beat(T_RIM, s, 0, "........x.....o.", 0.7f, 6);
+    score_arp(T(T_PLUCK), at(s, 0, 0.25), "Gm - Eb - Cm D", 4, "0 1 2 1 0 1 2 0+ 0 1 2 1 0+ 2 1 2", 62, 0.7f);
+    score_bass(T(T_REESE), at(s, 0, 1), "Gm - Eb - Cm D", 4, "r-r-", 26, 0.75f, 0.95f);
+    score_pad(T(T_DARK_PAD), at(s, 0, 1), "Gm - Eb - Cm D", 4, 55, 0.6f, false, 0.2);
+    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 0), -1.0f);
+    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 6), 0.8f);
+    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 12), 0.0f);
+    const char *prog = "Gm Eb Cm D Gm D";
+    hit(T_CRASH, s, 6, 0.9f, 4);
+    hit(T_IMPACT, s, 6, 0.45f, 4);
+    beat(T_KICK, s, 6, "X..X..X...X.....", 1.0f, 5);
+    beat(T_KICK, s, 11, "X..X..X...X.X.X.", 1.0f);
+    beat(T_SNARE, s, 6, "........X.......", 1.0f, 5);
+    beat(T_CLAP, s, 6, "........X.......", 0.8f, 5);
+    beat(T_SNARE, s, 11, "x.x.x.x.xxxxXXXX", 0.85f);
+    beat(T_HAT, s, 6, "x.x.x.x.x.x.x.x.", 0.7f, 6);
+    beat(T_OPEN_HAT, s, 6, "..x...x...x...x.", 0.5f, 5);
+    score_bass(T(T_REESE), at(s, 6, 0.25), prog, 4, "r..r..r.r.o.r.f.", 26, 0.9f);
+    score_pad(T(T_DARK_PAD), at(s, 6, 1), prog, 4, 55, 0.65f, false, 0.2);
+    score_stabs(T(T_BRASS), at(s, 6, 0.25), prog, 4, "X.....x...x...x.", 58, 0.8f, 0.7f);
+    score_melody(T(T_SUPERSAW), at(s, 6, 0.5), MONSTER, 0.7f);
+    score_melody(T(T_LEAD), at(s, 6, 0.5), MONSTER, 0.75f, -12);
+    score_melody(T(T_SUPERSAW), at(s, 10, 0.5), "G5 - - - Bb5 - A5 G5 | F#5 - - - A5 - D6 -", 0.75f);
+    riser(s, 12, 2, 0.9f);
+}
+
+static void broken()
+{
+    const int s = S_BREAK;
+    // The screen breaks: one blow, then the stabs stutter and sag.
+    hit(T_IMPACT, s, 0, 1.0f, 4);
+    hit(T_CRASH, s, 0, 1.0f, 4);
+    hit(T_KICK, s, 0, 1.0f);
+    score_stabs(T(T_BRASS), at(s, 0, 1), "Gmb9", 4, "X...", 55, 1.0f, 0.6f);
+    double b = 1.0, gap = 0.5;
+    for (int k = 0; k < 14; k++) {
+        int notes[6];
+        int n = score_chord("Gmb9", 55, notes, 6);
+        for (int i = 0; i < n; i++) score_note(T(T_BRASS), s, b, gap * 2.0, (float)(notes[i] - k * 0.5f), 0.7f - k * 0.03f);
+        b += gap / 4.0;
+        gap *= 0.86;
+    }
+    score_pad(T(T_DARK_PAD), at(s, 0, 1), "Gmb9 - Ebmaj7 - D7sus4 D", 4, 55, 0.6f, true, 0.5);
+    score_pad(T(T_AIR), at(s, 2, 1), "Ebmaj7 - D7sus4 D", 4, 74, 0.45f);
+    beat(T_KICK, s, 2, "X..x............", 0.7f, 2);
+    hit(T_TOM, s, 1.5, 0.8f, 1, 33);
+    hit(T_TOM, s, 1.75, 0.6f, 1, 31);
+    score_bass(T(T_REESE), at(s, 2, 1), "Eb - D -", 4, "r---", 26, 0.5f, 0.98f);
+    beat(T_SNARE, s, 4, "x.......x.......", 0.45f);
+    beat(T_SNARE, s, 5, "x...x...x.x.xxxx", 0.6f);
+    riser(s, 6, 2, 0.8f);
+}
+
+static void greetings()
+{
+    const int s = S_GREET;
+    const char *prog = "G Em C D G Em C D G Em C E7";
+    hit(T_CRASH, s, 0, 0.7f, 4);
+    beat(T_KICK, s, 0, "X.....x.X.......", 0.85f, 11);
+    beat(T_KICK, s, 11, "X.....x.X...X.X.", 0.85f);
+    beat(T_RIM, s, 0, "....x.......x..o", 0.8f, 4);
+    beat(T_CLAP, s, 4, "....X.......X...", 0.75f, 7);
+    beat(T_SNARE, s, 11, "....x.......xxXX", 0.7f);
+    beat(T_HAT, s, 0, "x.ox.ox.x.ox.ox.", 0.75f, 12);
+    beat(T_OPEN_HAT, s, 4, "..............x.", 0.5f, 8);
+    score_stabs(T(T_EPIANO), at(s, 0, 0.25), prog, 4, "..x...x...x...x.", 64, 0.7f, 0.7f);
+    score_bass(T(T_BASS), at(s, 0, 0.25), prog, 4, "r..r..f.o..r.t..", 31, 0.75f);
+    score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 67, 0.35f);
+    const char *tune =
+        "D5 . B4 . G4 A4 B4 . | E5 - D5 . B4 . G4 . | A4 - B4 C5 - B4 A4 . | F#4 - - A4 D5 - - . |"
+        "D5 . B4 . G4 A4 B4 D5 | E5 - G5 . F#5 E5 D5 . | C5 - E5 D5 - C5 B4 A4 | G#4 - - - B4 - D5 -";
+    score_melody(T(T_BELL), at(s, 4, 0.5), tune, 0.7f);
+    score_melody(T(T_FLUTE), at(s, 4, 0.5), tune, 0.5f, -12);
+    riser(s, 12, 1, 0.6f);
+}
+
+static const char *CHASE =
+    "E5 - - C5 E5 - F5 E5 | C5 - - - A5 - G5 F5 | E5 - - D5 C5 - G4 - | D5 - - - - - B4 D5 |"
+    "E5 - - C5 A5 - G5 A5 | C6 - - A5 F5 - G5 A5 | F5 - - D5 A4 - D5 E5 | E5 - - - G#5 - B5 -";
+
+static void chase_groove(int s, double bar, int bars, const char *prog)
+{
+    beat(T_KICK, s, bar, "X.....X.X.....X.", 1.0f, bars);
+    beat(T_SNARE, s, bar, "....X.......X...", 0.9f, bars);
+    beat(T_HAT, s, bar, "xoxoxoxoxoxoxoxo", 0.8f, bars);
+    beat(T_OPEN_HAT, s, bar, "..x.......x.....", 0.5f, bars);
+    score_bass(T(T_REESE), at(s, bar, 0.25), prog, 4, "r.ro.rr.r.ro.rro", 33, 0.85f, 0.8f);
+    score_arp(T(T_PLUCK), at(s, bar, 0.25), prog, 4, "0 1 2 1 0+ 1 2 1 0 1 2 1 0+ 2 1+ 2", 69, 0.65f);
+}
+
+static void escape()
+{
+    const int s = S_ESCAPE;
+    // 192 s: away; 195 s: the chase in full.
+    landing(s, 0.6f);
+    beat(T_KICK, s, 0, "X.......X.......", 0.9f, 2);
+    beat(T_SNARE, s, 0, "x...x...x...x...", 0.5f);
+    beat(T_SNARE, s, 1, "x.x.x.x.xxxxXXXX", 0.65f);
+    score_bass(T(T_REESE), at(s, 0, 0.5), "Am -", 4, "r.r.r.r.", 33, 0.7f, 0.6f);
+    syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 0), -1.5f);
+    syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 2), 0.0f);
+    riser(s, 2, 2, 0.7f);
+    hit(T_CRASH, s, 2, 0.9f, 4);
+    hit(T_IMPACT, s, 2, 0.5f, 4);
+    const char *prog = "Am F C G Am F C G Am G";
+    chase_groove(s, 2, 10, prog);
+    score_pad(T(T_PAD), at(s, 2, 1), prog, 4, 64, 0.4f);
+    score_stabs(T(T_BRASS), at(s, 2, 0.25), prog, 4, "X..x..x...x..x..", 60, 0.75f, 0.6f);
+    beat(T_TOM, s, 3, "..........x.x.xx", 0.7f, 1, 45);  // the side view
+    beat(T_SNARE, s, 11, "........xxxxXXXX", 0.7f);
+}
+
+static void teleport()
+{
+    const int s = S_TELEPORT;
+    hit(T_CRASH, s, 0, 0.9f, 4);
+    const char *prog = "Am F C G Am F Dm E";
+    chase_groove(s, 0, 8, prog);
+    score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 64, 0.45f);
+    score_melody(T(T_LEAD), at(s, 0, 0.5), CHASE, 0.9f);
+    score_melody(T(T_SUPERSAW), at(s, 0, 0.5), CHASE, 0.6f, -12);
+    const char *bridge = "F G Em Am F G";
+    hit(T_CRASH, s, 8, 0.8f, 4);
+    chase_groove(s, 8, 6, bridge);
+    score_pad(T(T_PAD), at(s, 8, 1), bridge, 4, 64, 0.5f);
+    score_stabs(T(T_BRASS), at(s, 8, 0.25), bridge, 4, "X..x..x...x..x..", 60, 0.7f, 0.6f);
+    score_melody(T(T_LEAD), at(s, 8, 0.5),
+                 "A5 - - - G5 - F5 - | G5 - - - B5 - D6 - | B5 - - - G5 - E5 - | A5 - - - - - - - |"
+                 " F5 - A5 - C6 - A5 - | B5 - - - D6 - - -",
+                 0.9f);
+    score_arp(T(T_BELL), at(s, 8, 0.5), bridge, 4, "0+ 1+ 2+ 1+", 76, 0.4f, 0.8f);
+    beat(T_SNARE, s, 13, "x.x.x.x.xxxxXXXX", 0.7f);
+    swell(s, 14, 4, 0.8f);
+}
+
+static void approach()
+{
+    const int s = S_APPROACH;
+    // Into space: a tritone away, four to the floor.
+    landing(s, 0.55f);
+    const char *prog = "Ebmaj7 Cm7 Abmaj7 Bb Ebmaj7 Cm7 Abmaj7 Bbsus4 Bb";
+    beat(T_KICK, s, 0, "X...X...X...X...", 1.0f, 8);
+    beat(T_CLAP, s, 0, "....X.......X...", 0.85f, 8);
+    beat(T_HAT, s, 0, "xoxoxoxoxoxoxoxo", 0.8f, 9);
+    beat(T_OPEN_HAT, s, 0, "..X...X...X...X.", 0.65f, 8);
+    beat(T_SNARE, s, 8, "x.x.x.x.xxxxXXXX", 0.85f);
+    score_bass(T(T_BASS), at(s, 0, 0.25), prog, 4, "..r...r...r...o.", 27, 0.85f);
+    score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 63, 0.5f, false, 0.1);
+    score_pad(T(T_AIR), at(s, 0, 1), prog, 4, 75, 0.45f);
+    score_arp(T(T_PLUCK), at(s, 0, 0.25), prog, 4, "0 1 2 3 0+ 1+ 2+ 3+ 0++ 3+ 2+ 1+ 0+ 3 2 1", 63, 0.6f);
+    score_melody(T(T_SUPERSAW), at(s, 0, 0.5),
+                 "G5 - - - - - Bb5 - | G5 - - - Eb5 - - - | C5 - - - Eb5 - Ab5 - | F5 - - - - - - - |"
+                 " G5 - - - Bb5 - Eb6 - | D6 - - - C6 - Bb5 - | C6 - - - Eb6 - - - | D6 - - - - - - - | F5 - - - - - - -",
+                 0.75f);
+    riser(s, 9, 2, 0.9f);
+}
+
+static void burst()
+{
+    const int s = S_BURST;
+    // The climax: the theme on everything, home in E.
+    landing(s, 1.0f);
+    const char *prog = "E B C#m A E B A B E B C#m A E B A B A B";
+    beat(T_KICK, s, 0, "X...X...X...X...", 1.0f, 17);
+    beat(T_KICK, s, 17, "X...X...X.X.XXXX", 1.0f);
+    beat(T_CLAP, s, 0, "....X.......X...", 0.9f, 17);
+    beat(T_SNARE, s, 0, "....x.......x...", 0.6f, 17);
+    beat(T_SNARE, s, 17, "x.x.x.x.xxxxXXXX", 0.85f);
+    beat(T_HAT, s, 0, "xoxoxoxoxoxoxoxo", 0.85f, 18);
+    beat(T_OPEN_HAT, s, 0, "..X...X...X...X.", 0.7f, 18);
+    hit(T_CRASH, s, 8, 0.9f, 4);
+    hit(T_CRASH, s, 16, 0.9f, 4);
+    score_bass(T(T_BASS), at(s, 0, 0.25), prog, 4, "..r.r.r...r.r.o.", 28, 0.9f);
+    score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 64, 0.55f, false, 0.1);
+    score_arp(T(T_PLUCK), at(s, 0, 0.25), prog, 4, "0 1 2 0+ 1 2 0+ 2 0 1 2 0+ 1+ 2 0+ 2", 67, 0.7f);
+    score_melody(T(T_SUPERSAW), at(s, 0, 0.5), THEME, 0.9f);
+    score_melody(T(T_LEAD), at(s, 0, 0.5), THEME, 0.7f);
+    score_melody(T(T_SUPERSAW), at(s, 8, 0.5), THEME, 0.9f, 12);
+    score_melody(T(T_LEAD), at(s, 8, 0.5), THEME, 0.8f);
+    score_stabs(T(T_BRASS), at(s, 8, 0.25), "E B C#m A E B A B", 4, "X..x..x...x..x..", 60, 0.6f, 0.6f);
+    score_melody(T(T_SUPERSAW), at(s, 16, 0.5), "C#6 - - - B5 - A5 - | B5 - - - D#6 - F#6 -", 0.9f);
+    score_melody(T(T_LEAD), at(s, 16, 0.5), "E5 - - - - - C#5 - | D#5 - - - F#5 - B5 -", 0.8f);
+}
+
+static void zoom()
+{
+    const int s = S_ZOOM;
+    // Dreamy and spacious: no drums, long tails.
+    hit(T_IMPACT, s, 0, 0.35f, 4);
+    score_pad(T(T_PAD), at(s, 0, 1), "Dmaj7 Bm9 Gmaj9", 4, 62, 0.5f, true, 0.3);
+    score_pad(T(T_AIR), at(s, 0, 1), "Dmaj9 - Gmaj9", 4, 76, 0.55f);
+    score_arp(T(T_BELL), at(s, 0, 0.5), "Dmaj7 Bm9 Gmaj9", 4, "0 1 2 3 4 3 2 1", 74, 0.5f, 0.9f);
+    const int e = S_EYE;
+    const char *prog = "Em9 A7sus4 Dmaj9 Bm9 Gmaj9 A7sus4";
+    beat(T_KICK, e, 0, "X..x............", 0.55f, 6);
+    score_bass(T(T_BASS), at(e, 0, 1), prog, 4, "r---", 38, 0.45f, 0.98f);
+    score_pad(T(T_PAD), at(e, 0, 1), prog, 4, 62, 0.5f, false, 0.3);
+    score_pad(T(T_AIR), at(e, 0, 1), prog, 4, 76, 0.5f);
+    score_arp(T(T_BELL), at(e, 0, 0.5), prog, 4, "0 1 2 3 4 3 2 1", 74, 0.45f, 0.9f);
+    score_melody(T(T_FLUTE), at(e, 0, 1), "B4 - - A4 | E5 - - - | F#5 - - E5 | D5 - - - | D5 - E5 F#5 | E5 - - -",
+                 0.65f);
+    riser(e, 6, 1, 0.45f);
+    for (int t : {T_PAD, T_AIR, T_BELL, T_FLUTE}) {
+        syn_curve_add(&T(t)->sends, score_bar_time(s, 0) - 0.01, 1.0f);
+        syn_curve_add(&T(t)->sends, score_bar_time(s, 0), 1.8f);
+        syn_curve_add(&T(t)->sends, score_bar_time(e, 6) - 0.01, 1.8f);
+        syn_curve_add(&T(t)->sends, score_bar_time(e, 6), 1.0f);
+    }
+}
+
+static void credits()
+{
+    // 301-338 s: warm, with the theme once more, in D.
+    hit(T_CRASH, S_CREDITS, 0, 0.6f, 4);
+    hit(T_IMPACT, S_CREDITS, 0, 0.3f, 4);
+    struct Part {
+        int s;
+        const char *prog;
+    } parts[] = {{S_CREDITS, "Dmaj7 Gmaj7 D A/C# Bm7 Gmaj7"},
+                 {S_CREDITS2, "D/F# A Gmaj7 A7sus4"},
+                 {S_TITLE, "Dmaj7 A/C# Bm7 Gmaj7 Em7 A7sus4"}};
+    for (const Part &p : parts) {
+        int bars = score_sections[p.s].bars;
+        bool title = p.s == S_TITLE;
+        beat(T_KICK, p.s, 0, title ? "X.......X.x....." : "X.......X.......", 0.8f, bars);
+        beat(T_RIM, p.s, 0, "....x.......x...", 0.7f, bars);
+        beat(T_HAT, p.s, 0, "x.x.x.x.x.x.x.xo", 0.55f, bars);
+        if (title) {
+            beat(T_CLAP, p.s, 0, "....X.......X...", 0.7f, bars);
+            beat(T_OPEN_HAT, p.s, 0, "..x...x...x...x.", 0.45f, bars);
+        }
+        score_stabs(T(T_EPIANO), at(p.s, 0, 0.25), p.prog, 4, "x.....x...x.....", 62, 0.65f, 1.6f);
+        score_bass(T(T_BASS), at(p.s, 0, 0.25), p.prog, 4, "r.....r...r...t.", 38, 0.7f);
+        score_pad(T(T_PAD), at(p.s, 0, 1), p.prog, 4, 64, title ? 0.5f : 0.35f, false, 0.1);
+    }
+    score_melody(T(T_FLUTE), at(S_CREDITS, 2, 0.5), THEME_A, 0.7f, -2);
+    score_melody(T(T_FLUTE), at(S_CREDITS2, 0, 0.5), THEME_B, 0.7f, -2);
+    hit(T_CRASH, S_CREDITS2, 0, 0.5f, 4);
+    hit(T_CRASH, S_TITLE, 0, 0.8f, 4);
+    score_melody(T(T_SUPERSAW), at(S_TITLE, 0, 0.5), THEME_A, 0.7f, 10);
+    score_melody(T(T_LEAD), at(S_TITLE, 0, 0.5), THEME_A, 0.6f, -2);
+    score_arp(T(T_BELL), at(S_TITLE, 0, 0.5), "Dmaj7 A/C# Bm7 Gmaj7 Em7 A7sus4", 4, "0+ 1+ 2+ 3+", 74, 0.4f, 0.8f);
+    score_melody(T(T_SUPERSAW), at(S_TITLE, 4, 0.5), "G5 - - F#5 E5 - D5 - | E5 - - - - - - -", 0.7f);
+    score_melody(T(T_LEAD), at(S_TITLE, 4, 0.5), "G4 - - F#4 E4 - D4 - | E4 - - - - - C#4 -", 0.6f);
+    swell(S_TITLE, 6, 4, 0.6f);
+}
+
+static void close()
+{
+    const int s = S_CLOSE;
+    // The closing picture: the drums stop, the last chords fade with it.
+    hit(T_CRASH, s, 0, 0.5f, 4);
+    hit(T_IMPACT, s, 0, 0.3f, 4);
+    score_pad(T(T_PAD), at(s, 0, 1), "Gmaj9 A7sus4 Dmaj9 -", 4, 62, 0.55f, true, 0.0);
+    score_pad(T(T_AIR), at(s, 0, 1), "Gmaj9 A7sus4 Dmaj9 -", 4, 74, 0.5f);
+    score_arp(T(T_EPIANO), at(s, 0, 0.5), "Gmaj9 A7sus4 Dmaj9 -", 4, "0 1 2 3 4 3 2 1", 62, 0.5f, 1.5f);
+    score_bass(T(T_BASS), at(s, 0, 1), "G A D -", 4, "r---", 38, 0.5f, 0.98f);
+    score_melody(T(T_FLUTE), at(s, 0, 0.5), "F#5 - - - E5 - D5 - | E5 - - - - - A4 - | D5 - - - - - - - | - - - - - - - -",
+                 0.6f);
+    // The fader reaches silence as the picture does; the reverb rings out after.
+    syn_curve_add(&song->source_db, score_sections[s].start, 0.0f);
+    syn_curve_add(&song->source_db, score_sections[s].start + 4.0, -3.0f);
+    syn_curve_add(&song->source_db, score_sections[s].start + 7.5, -12.0f);
+    syn_curve_add(&song->source_db, score_fade_end - 0.3, -40.0f);
+    syn_curve_add(&song->source_db, score_fade_end, -120.0f);
+}
+
+// Dotted eighths in every section, the echo's time following the tempo.
+static void delay_times()
+{
+    for (int s = 0; s < score_section_count; s++) {
+        double t = score_sections[s].start;
+        float d = (float)(0.75 * score_beat(s));
+        if (s == S_ZOOM || s == S_EYE || s == S_LOGO) d = (float)score_beat(s);
+        syn_curve_add(&song->delay_time, t, d);
+        syn_curve_add(&song->delay_time, score_section_end(s) - 0.001, d);
+    }
+}
+
+void score_build(SynSong *out)
+{
+    song = out;
+    score_instruments(song);
+    song->length = score_length;
+    song->reverb_size = 1.0;
+    song->reverb_t60 = 2.6;
+    song->reverb_damp = 5500.0;
+    // Fade the pad in under the logo.
+    syn_curve_add(&T(T_PAD)->level, 0.0, -14.0f);
+    syn_curve_add(&T(T_PAD)->level, 6.0, 0.0f);
+    logo();
+    flight();
+    cave();
+    forest();
+    shadow();
+    broken();
+    greetings();
+    escape();
+    teleport();
+    approach();
+    burst();
+    zoom();
+    credits();
+    close();
+    delay_times();
+}

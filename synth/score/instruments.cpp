@@ -1,0 +1,349 @@
+// Instruments and their places in the mix.
+#include "instruments.h"
+
+static SynTrack drum(const char *name, int kind, float tune, float decay, float tone, float gain, float level_db,
+                     float pan, float reverb)
+{
+    SynTrack t;
+    t.name = name;
+    t.is_drum = true;
+    t.patch = syn_patch_default();
+    t.drum = {kind, tune, decay, tone, gain};
+    t.level_db = level_db;
+    t.pan = pan;
+    t.reverb = reverb;
+    t.delay = 0.0f;
+    t.duck = 0.0f;
+    t.polyphony = 12;
+    return t;
+}
+
+static SynTrack synth(const char *name, const SynPatch &p, float level_db, float pan, float reverb, float delay,
+                      float duck, int polyphony)
+{
+    SynTrack t;
+    t.name = name;
+    t.is_drum = false;
+    t.patch = p;
+    t.drum = {};
+    t.level_db = level_db;
+    t.pan = pan;
+    t.reverb = reverb;
+    t.delay = delay;
+    t.duck = duck;
+    t.polyphony = polyphony;
+    return t;
+}
+
+// Round bass: saw and sub through the ladder, a plucked filter envelope.
+static SynPatch bass()
+{
+    SynPatch p = syn_patch_default();
+    p.wave1 = WAVE_SAW;
+    p.level1 = 0.55f;
+    p.sub_level = 0.9f;
+    p.filter_mode = FILTER_LADDER;
+    p.cutoff = 260.0f;
+    p.resonance = 0.35f;
+    p.keytrack = 0.5f;
+    p.env_octaves = 2.4f;
+    p.filter_env = {0.002f, 0.2f, 0.15f, 0.1f};
+    p.amp_env = {0.003f, 0.3f, 0.85f, 0.06f};
+    p.drive = 1.3f;
+    p.gain = 0.7f;
+    p.vel_sens = 0.4f;
+    return p;
+}
+
+// Heavy detuned bass for the monster and the chase.
+static SynPatch reese()
+{
+    SynPatch p = syn_patch_default();
+    p.wave1 = WAVE_SAW;
+    p.unison = 3;
+    p.detune_cents = 24.0f;
+    p.width = 0.0f;
+    p.level1 = 0.7f;
+    p.sub_level = 0.75f;
+    p.filter_mode = FILTER_LADDER;
+    p.cutoff = 380.0f;
+    p.resonance = 0.3f;
+    p.keytrack = 0.4f;
+    p.env_octaves = 1.6f;
+    p.filter_env = {0.004f, 0.35f, 0.25f, 0.1f};
+    p.lfo_hz = 0.21f;
+    p.lfo_octaves = 0.45f;
+    p.amp_env = {0.004f, 0.5f, 0.9f, 0.07f};
+    p.drive = 2.0f;
+    p.gain = 0.6f;
+    p.vel_sens = 0.3f;
+    return p;
+}
+
+// Wide supersaw pad with a slow filter breath.
+static SynPatch pad()
+{
+    SynPatch p = syn_patch_default();
+    p.wave1 = WAVE_SAW;
+    p.unison = 7;
+    p.detune_cents = 30.0f;
+    p.width = 0.95f;
+    p.level1 = 0.55f;
+    p.wave2 = WAVE_TRIANGLE;
+    p.semis2 = 12.0f;
+    p.level2 = 0.12f;
+    p.filter_mode = FILTER_LP;
+    p.cutoff = 1500.0f;
+    p.resonance = 0.8f;
+    p.keytrack = 0.3f;
+    p.env_octaves = 0.8f;
+    p.filter_env = {1.2f, 2.0f, 0.45f, 2.0f};
+    p.lfo_hz = 0.11f;
+    p.lfo_octaves = 0.35f;
+    p.amp_env = {0.9f, 1.0f, 0.85f, 1.8f};
+    p.gain = 0.2f;
+    p.vel_sens = 0.3f;
+    return p;
+}
+
+// The monster's pad: darker, square an octave below, through the ladder.
+static SynPatch dark_pad()
+{
+    SynPatch p = syn_patch_default();
+    p.wave1 = WAVE_SAW;
+    p.unison = 5;
+    p.detune_cents = 20.0f;
+    p.width = 0.8f;
+    p.level1 = 0.6f;
+    p.wave2 = WAVE_SQUARE;
+    p.semis2 = -12.0f;
+    p.level2 = 0.25f;
+    p.filter_mode = FILTER_LADDER;
+    p.cutoff = 650.0f;
+    p.resonance = 0.4f;
+    p.keytrack = 0.2f;
+    p.env_octaves = 0.7f;
+    p.filter_env = {1.5f, 2.0f, 0.5f, 2.0f};
+    p.lfo_hz = 0.07f;
+    p.lfo_octaves = 0.6f;
+    p.amp_env = {1.2f, 1.0f, 0.9f, 2.2f};
+    p.gain = 0.22f;
+    p.vel_sens = 0.3f;
+    return p;
+}
+
+// Airy triangles, very wide: the dreamy layer.
+static SynPatch air()
+{
+    SynPatch p = syn_patch_default();
+    p.wave1 = WAVE_TRIANGLE;
+    p.unison = 5;
+    p.detune_cents = 14.0f;
+    p.width = 1.0f;
+    p.level1 = 0.8f;
+    p.wave2 = WAVE_SINE;
+    p.semis2 = 12.0f;
+    p.level2 = 0.25f;
+    p.noise_level = 0.015f;
+    p.filter_mode = FILTER_LP;
+    p.cutoff = 3500.0f;
+    p.resonance = 0.7f;
+    p.amp_env = {2.0f, 1.0f, 0.9f, 3.0f};
+    p.gain = 0.22f;
+    p.vel_sens = 0.2f;
+    return p;
+}
+
+// Trance pluck for arpeggios.
+static SynPatch pluck()
+{
+    SynPatch p = syn_patch_default();
+    p.wave1 = WAVE_SAW;
+    p.unison = 3;
+    p.detune_cents = 12.0f;
+    p.width = 0.6f;
+    p.level1 = 0.7f;
+    p.wave2 = WAVE_SQUARE;
+    p.cents2 = 7.0f;
+    p.level2 = 0.3f;
+    p.filter_mode = FILTER_LP;
+    p.cutoff = 420.0f;
+    p.resonance = 1.6f;
+    p.keytrack = 0.5f;
+    p.env_octaves = 3.6f;
+    p.filter_env = {0.001f, 0.2f, 0.0f, 0.2f};
+    p.amp_env = {0.002f, 0.35f, 0.0f, 0.15f};
+    p.gain = 0.3f;
+    p.vel_sens = 0.5f;
+    return p;
+}
+
+// FM bell: a sine modulated at 3.5 times its pitch, the index fading.
+static SynPatch bell()
+{
+    SynPatch p = syn_patch_default();
+    p.wave1 = WAVE_SINE;
+    p.level1 = 1.0f;
+    p.fm_ratio = 3.5f;
+    p.fm_index = 2.0f;
+    p.fm_env = {0.001f, 1.4f, 0.12f, 1.0f};
+    p.wave2 = WAVE_SINE;
+    p.semis2 = 24.0f;
+    p.cents2 = 4.0f;
+    p.level2 = 0.08f;
+    p.amp_env = {0.002f, 2.6f, 0.0f, 1.6f};
+    p.gain = 0.3f;
+    p.vel_sens = 0.6f;
+    return p;
+}
+
+// Electric piano: a 1:1 FM tine, bright at the strike.
+static SynPatch epiano()
+{
+    SynPatch p = syn_patch_default();
+    p.wave1 = WAVE_SINE;
+    p.level1 = 1.0f;
+    p.fm_ratio = 1.0f;
+    p.fm_index = 1.5f;
+    p.fm_env = {0.001f, 0.8f, 0.2f, 0.4f};
+    p.wave2 = WAVE_SINE;
+    p.semis2 = 24.0f;
+    p.level2 = 0.06f;
+    p.amp_env = {0.002f, 3.0f, 0.0f, 0.35f};
+    p.gain = 0.36f;
+    p.vel_sens = 0.8f;
+    return p;
+}
+
+// Brass stab: saws opening with the filter envelope, a little drive.
+static SynPatch brass()
+{
+    SynPatch p = syn_patch_default();
+    p.wave1 = WAVE_SAW;
+    p.unison = 3;
+    p.detune_cents = 10.0f;
+    p.width = 0.5f;
+    p.level1 = 0.7f;
+    p.wave2 = WAVE_SAW;
+    p.semis2 = -12.0f;
+    p.level2 = 0.3f;
+    p.filter_mode = FILTER_LP;
+    p.cutoff = 500.0f;
+    p.resonance = 1.0f;
+    p.keytrack = 0.4f;
+    p.env_octaves = 2.6f;
+    p.filter_env = {0.04f, 0.35f, 0.35f, 0.25f};
+    p.amp_env = {0.015f, 0.3f, 0.75f, 0.25f};
+    p.drive = 1.4f;
+    p.gain = 0.28f;
+    p.vel_sens = 0.6f;
+    return p;
+}
+
+// Mono saw lead with glide and delayed vibrato.
+static SynPatch lead()
+{
+    SynPatch p = syn_patch_default();
+    p.wave1 = WAVE_SAW;
+    p.level1 = 0.6f;
+    p.wave2 = WAVE_SAW;
+    p.cents2 = 9.0f;
+    p.level2 = 0.45f;
+    p.sub_level = 0.15f;
+    p.filter_mode = FILTER_LP;
+    p.cutoff = 1300.0f;
+    p.resonance = 1.2f;
+    p.keytrack = 0.6f;
+    p.env_octaves = 1.5f;
+    p.filter_env = {0.005f, 0.4f, 0.4f, 0.3f};
+    p.amp_env = {0.008f, 0.3f, 0.8f, 0.22f};
+    p.glide = 0.05f;
+    p.vibrato_hz = 5.2f;
+    p.vibrato_cents = 18.0f;
+    p.vibrato_delay = 0.3f;
+    p.mono = true;
+    p.gain = 0.3f;
+    p.vel_sens = 0.4f;
+    return p;
+}
+
+// Soft, breathy lead (a flute of sorts).
+static SynPatch flute()
+{
+    SynPatch p = syn_patch_default();
+    p.wave1 = WAVE_TRIANGLE;
+    p.level1 = 0.9f;
+    p.wave2 = WAVE_SINE;
+    p.semis2 = 12.0f;
+    p.level2 = 0.18f;
+    p.noise_level = 0.035f;
+    p.filter_mode = FILTER_LP;
+    p.cutoff = 2600.0f;
+    p.resonance = 0.7f;
+    p.keytrack = 0.5f;
+    p.amp_env = {0.06f, 0.2f, 0.9f, 0.35f};
+    p.glide = 0.06f;
+    p.vibrato_hz = 4.8f;
+    p.vibrato_cents = 16.0f;
+    p.vibrato_delay = 0.25f;
+    p.mono = true;
+    p.gain = 0.4f;
+    p.vel_sens = 0.4f;
+    return p;
+}
+
+// Seven-saw lead for the climax.
+static SynPatch supersaw()
+{
+    SynPatch p = syn_patch_default();
+    p.wave1 = WAVE_SAW;
+    p.unison = 7;
+    p.detune_cents = 34.0f;
+    p.width = 0.8f;
+    p.level1 = 0.65f;
+    p.wave2 = WAVE_SAW;
+    p.semis2 = 12.0f;
+    p.level2 = 0.2f;
+    p.filter_mode = FILTER_LP;
+    p.cutoff = 3200.0f;
+    p.resonance = 0.8f;
+    p.keytrack = 0.3f;
+    p.env_octaves = 1.0f;
+    p.filter_env = {0.01f, 0.5f, 0.6f, 0.3f};
+    p.amp_env = {0.01f, 0.2f, 0.9f, 0.3f};
+    p.vibrato_hz = 5.5f;
+    p.vibrato_cents = 12.0f;
+    p.vibrato_delay = 0.4f;
+    p.gain = 0.2f;
+    p.vel_sens = 0.3f;
+    return p;
+}
+
+void score_instruments(SynSong *song)
+{
+    std::vector<SynTrack> &t = song->tracks;
+    t.assign(T_TRACK_COUNT, SynTrack());
+    t[T_KICK] = drum("kick", DRUM_KICK, 1.0f, 1.0f, 0.4f, 1.0f, -3.0f, 0.0f, 0.02f);
+    t[T_SNARE] = drum("snare", DRUM_SNARE, 1.0f, 1.0f, 0.6f, 0.7f, -7.0f, 0.0f, 0.18f);
+    t[T_CLAP] = drum("clap", DRUM_CLAP, 1.0f, 1.0f, 0.5f, 0.6f, -8.0f, 0.05f, 0.22f);
+    t[T_HAT] = drum("hat", DRUM_HAT, 1.0f, 1.0f, 0.5f, 0.5f, -15.0f, 0.25f, 0.05f);
+    t[T_OPEN_HAT] = drum("openhat", DRUM_OPEN_HAT, 1.0f, 1.0f, 0.5f, 0.5f, -17.0f, -0.25f, 0.08f);
+    t[T_CRASH] = drum("crash", DRUM_CRASH, 1.0f, 1.6f, 0.5f, 0.6f, -12.0f, 0.0f, 0.25f);
+    t[T_TOM] = drum("tom", DRUM_TOM, 1.0f, 1.0f, 0.5f, 0.8f, -8.0f, 0.0f, 0.2f);
+    t[T_IMPACT] = drum("impact", DRUM_IMPACT, 1.0f, 1.0f, 0.5f, 0.9f, -5.0f, 0.0f, 0.35f);
+    t[T_RISER] = drum("riser", DRUM_RISER, 1.0f, 1.0f, 0.5f, 0.5f, -14.0f, 0.0f, 0.3f);
+    t[T_SWELL] = drum("swell", DRUM_SWELL, 1.0f, 1.0f, 0.5f, 0.5f, -16.0f, 0.0f, 0.3f);
+    t[T_RIM] = drum("rim", DRUM_RIM, 1.0f, 1.0f, 0.5f, 0.5f, -14.0f, -0.15f, 0.15f);
+    t[T_BASS] = synth("bass", bass(), -6.0f, 0.0f, 0.0f, 0.0f, 0.6f, 6);
+    t[T_REESE] = synth("reese", reese(), -7.0f, 0.0f, 0.02f, 0.0f, 0.5f, 6);
+    t[T_PAD] = synth("pad", pad(), -9.0f, 0.0f, 0.3f, 0.0f, 0.45f, 24);
+    t[T_DARK_PAD] = synth("darkpad", dark_pad(), -8.0f, 0.0f, 0.3f, 0.0f, 0.3f, 24);
+    t[T_AIR] = synth("air", air(), -10.0f, 0.0f, 0.45f, 0.1f, 0.0f, 24);
+    t[T_PLUCK] = synth("pluck", pluck(), -12.0f, 0.1f, 0.2f, 0.3f, 0.35f, 16);
+    t[T_BELL] = synth("bell", bell(), -13.0f, -0.15f, 0.35f, 0.35f, 0.0f, 16);
+    t[T_EPIANO] = synth("epiano", epiano(), -10.0f, 0.05f, 0.2f, 0.12f, 0.2f, 24);
+    t[T_BRASS] = synth("brass", brass(), -11.0f, -0.1f, 0.2f, 0.1f, 0.25f, 16);
+    t[T_LEAD] = synth("lead", lead(), -11.0f, 0.0f, 0.18f, 0.22f, 0.0f, 1);
+    t[T_FLUTE] = synth("flute", flute(), -11.0f, 0.0f, 0.3f, 0.25f, 0.0f, 1);
+    t[T_SUPERSAW] = synth("supersaw", supersaw(), -11.0f, 0.0f, 0.22f, 0.15f, 0.25f, 24);
+}

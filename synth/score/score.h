@@ -1,0 +1,26 @@
+// The piece, "Sorrelune": its tempo map and the routine that writes every
+// track of it into a song for the renderer.
+#pragma once
+#include "../mixer.h"
+
+// One stretch of constant tempo. Its start is where a picture changes, and
+// its bars fill it exactly, so every section change falls on a downbeat.
+struct ScoreSection {
+    const char *name;
+    double start;  // seconds
+    int bars;
+    int beats;     // beats to the bar
+};
+
+extern const ScoreSection score_sections[];
+extern const int score_section_count;
+// The last note ends here; the reverb's tail runs to score_length.
+extern const double score_fade_end;
+extern const double score_length;
+
+// Seconds of a beat in a section, and the time of a (fractional) bar in it.
+double score_beat(int section);
+double score_bar_time(int section, double bar);
+double score_section_end(int section);
+
+void score_build(SynSong *song);
