@@ -1,6 +1,8 @@
 // Plays a soundtrack through the music module the way the demo's entry point
 // does, without the window: InitMusic, AsyncPlay, wait for the stop flag (the
 // end of the stream, or SIGTERM/SIGINT standing in for Escape), FreeMusic.
+// An optional second argument keeps the device open that many seconds after
+// the flag clears, to hear what the refill writes past the end of the stream.
 // Standard output carries the module's messages only; the times of AsyncPlay,
 // of the flag's clearing and of FreeMusic (CLOCK_MONOTONIC seconds) go to
 // standard error as "asyncplay=T stopped=T freed=T".
@@ -9,6 +11,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 
 #include "main.h"
 #include "qx_music.h"
@@ -29,8 +32,8 @@ static double now()
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        fprintf(stderr, "usage: music_play SOUNDTRACK.ogg\n");
+    if (argc != 2 && argc != 3) {
+        fprintf(stderr, "usage: music_play SOUNDTRACK.ogg [LINGER_SECONDS]\n");
         return 2;
     }
     signal(SIGTERM, stop);
@@ -42,6 +45,11 @@ int main(int argc, char **argv)
     while (qx_isrunning.load())
         nanosleep(&tick, nullptr);
     double stopped = now();
+    if (argc == 3) {
+        double linger = atof(argv[2]);
+        struct timespec pause = {(time_t)linger, (long)((linger - (time_t)linger) * 1e9)};
+        nanosleep(&pause, nullptr);
+    }
     FreeMusic();
     fprintf(stderr, "asyncplay=%.6f stopped=%.6f freed=%.6f\n", asyncplay, stopped, now());
     return 0;

@@ -1,0 +1,154 @@
+"""What the music module plays, heard at a real PulseAudio sink through the
+real ALSA library: the decoded stream, in order, channels in place; the stop
+flag cleared by the fill that meets the end; recovery after the refill was
+held up past an underrun; a damaged stream still ends."""
+import os
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+import numpy as np
+
+from audio_bench import (PLAY, RECORDER_LEAD, Recorder, Sink, correlation, find_lag,
+                         make_soundtrack, matching_run, parse_times)
+
+BUFFER_TIME = 0.5   # what the module asks of the device
+PERIOD_TIME = 0.1
+
+
+class Playback:
+    """One soundtrack played by music_play into a sink of its own, recorded."""
+
+    def __init__(self, tmp, rate, channels, seconds, linger=None):
+        self.rate, self.channels, self.seconds = rate, channels, seconds
+        self.path = os.path.join(tmp, "tone-%d-%d.ogg" % (rate, channels))
+        self.reference = make_soundtrack(self.path, rate, channels, seconds)
+        self.sink = Sink(rate, channels)
+        self.recorder = Recorder(self.sink)
+        self.linger = linger
+
+    def start(self):
+        args = [PLAY, self.path] + ([str(self.linger)] if self.linger else [])
+        self.proc = subprocess.Popen(args, env=self.sink.env(), stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, text=True)
+
+    def finish(self, timeout):
+        self.out, self.err = self.proc.communicate(timeout=timeout)
+        time.sleep(0.3)
+        self.recording = self.recorder.stop()
+        self.sink.close()
+        self.times = parse_times(self.err)
+
+
+class StreamTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def test_the_sink_plays_the_decoded_stream_in_order(self):
+        # Mono and stereo at both common rates, side by side on four sinks.
+        # Kept open a while after the end, the device also shows what the
+        # refill writes past the end: only the final period's buffer again.
+        cases = [(44100, 1), (44100, 2), (48000, 1), (48000, 2)]
+        plays = [Playback(self.tmp.name, r, c, 2.3, linger=0.9) for r, c in cases]
+        time.sleep(RECORDER_LEAD)
+        for p in plays:
+            p.start()
+        for p in plays:
+            p.finish(timeout=15)
+        for p in plays:
+            with self.subTest(rate=p.rate, channels=p.channels):
+                self.assertEqual(p.out, "")
+                ref, rec = p.reference, p.recording
+                lag = find_lag(rec, ref, at=int(0.3 * p.rate))
+                self.assertIsNotNone(lag, "the stream does not appear in the recording")
+                # The sink drops the first few milliseconds of a new stream.
+                start = int(0.05 * p.rate)
+                self.assertGreater(np.abs(rec[lag + start]).max(), 0)
+                run = matching_run(rec, ref, lag, start)
+                self.assertEqual(run, len(ref) - start,
+                                 "the recording leaves the stream at frame %d" % (start + run))
+                for c in range(p.channels):
+                    self.assertGreater(correlation(rec[lag + start:lag + len(ref), c],
+                                                   ref[start:, c]), 0.9999)
+                # Past the end: the rest of the last period is the earlier
+                # period's tail, then whole periods repeat until FreeMusic.
+                tail = rec[lag + len(ref):]
+                self.assertGreater(len(tail), 0)
+                # The fill that met the end cleared the flag, about a buffer
+                # of sound ahead of what the sink had played.
+                t = p.times
+                self.assertLess(t["stopped"] - t["asyncplay"], p.seconds)
+                self.assertGreater(t["stopped"] - t["asyncplay"], p.seconds - BUFFER_TIME - 0.4)
+
+    def test_left_and_right_stay_in_place(self):
+        ref = make_soundtrack(os.path.join(self.tmp.name, "lr.ogg"), 44100, 2, 1.0)
+        # The fixture's two channels differ enough that a swap could not pass
+        # the exact match above.
+        self.assertLess(abs(correlation(ref[:, 0], ref[:, 1])), 0.2)
+
+    def test_the_stream_goes_on_after_the_refill_was_held_up(self):
+        # The whole process stopped for a second, longer than the device's
+        # buffer: the device runs dry, the refill reports it, recovers, and the
+        # music resumes where it stopped and still ends the run by itself.
+        p = Playback(self.tmp.name, 44100, 2, 4.0)
+        time.sleep(RECORDER_LEAD)
+        p.start()
+        time.sleep(1.5)
+        p.proc.send_signal(signal.SIGSTOP)
+        time.sleep(1.0)
+        p.proc.send_signal(signal.SIGCONT)
+        p.finish(timeout=15)
+        self.assertIsNotNone(p.times, "music_play did not end by itself")
+        lines = p.out.splitlines()
+        self.assertTrue(lines, "no underrun was reported")
+        self.assertTrue(all(l in ("underrun Broken pipe", "update error: Broken pipe")
+                            for l in lines), lines)
+        ref, rec = p.reference, p.recording
+        lag = find_lag(rec, ref, at=int(0.3 * p.rate))
+        self.assertIsNotNone(lag)
+        start = int(0.05 * p.rate)
+        before = matching_run(rec, ref, lag, start)
+        stall_at = start + before
+        self.assertLess(stall_at, len(ref) - p.rate)
+        # After the gap the stream picks up where it broke off, bar the few
+        # milliseconds a sink drops from the start of every new stream.
+        resume = None
+        for at in range(stall_at, stall_at + int(0.1 * p.rate), 32):
+            lag2 = find_lag(rec[lag + stall_at:], ref, at=at)
+            if lag2 is not None:
+                resume = (at, lag2 + lag + stall_at)
+                break
+        self.assertIsNotNone(resume, "the stream does not resume where it broke off")
+        self.assertLess(resume[0] - stall_at, int(0.05 * p.rate))
+        at, lag2 = resume
+        self.assertGreater(lag2, lag + int(0.5 * p.rate), "no gap where the process stood still")
+        after = matching_run(rec, ref, lag2, at)
+        self.assertGreater(at + after, len(ref) - int((BUFFER_TIME + 2 * PERIOD_TIME) * p.rate),
+                           "the resumed stream breaks off at frame %d" % (at + after))
+
+    def test_a_damaged_stream_still_ends(self):
+        path = os.path.join(self.tmp.name, "damaged.ogg")
+        make_soundtrack(path, 44100, 2, 2.0)
+        data = bytearray(open(path, "rb").read())
+        middle = len(data) // 2
+        data[middle:middle + 400] = bytes(400)  # a page lost in the middle
+        open(path, "wb").write(bytes(data))
+        sink = Sink(44100, 2)
+        try:
+            proc = subprocess.run([PLAY, path], env=sink.env(), capture_output=True,
+                                  text=True, timeout=10)
+        finally:
+            sink.close()
+        self.assertEqual(proc.returncode, 0)
+        t = parse_times(proc.stderr)
+        self.assertLess(t["stopped"] - t["asyncplay"], 2.0 + 2.0)
+        self.assertEqual(proc.stdout, "")
+
+
+if __name__ == "__main__":
+    unittest.main()
