@@ -1,78 +1,68 @@
 #version 110
 // The finished frame breaks like a pane of glass struck beside the monster.
-// "texture" holds the copy of the frame. Cracks run out from the point of
-// impact as "radius1" grows: the radial ones first, the rings behind them; a
-// cracked shard tilts a little and catches the light. As "radius2" grows the
-// shards fall away into the dark, the inner ones first. With both radii at or
-// below 0 the frame shows exactly as drawn.
+// "texture" holds the copy of the frame. The pane splits like a spider's web:
+// straight radial cracks from the point of impact, crossed by straight
+// chords between them, the shards growing outwards. The radial cracks run
+// out as "radius1" grows and the chords follow behind; a cracked shard tilts
+// a little and catches the light. As "radius2" grows the shards tip back and
+// fall away into the dark, the inner ones first. With both radii at or below
+// 0 the frame shows exactly as drawn.
 
 uniform sampler2D texture;
 uniform float radius1;
 uniform float radius2;
 
 const float PI = 3.14159265;
-const float SECTORS = 22.0;   // shards around the point of impact
-const float RINGS = 8.0;      // rings out to a unit from it
-const vec2 IMPACT = vec2(0.66, 0.5);
+const float SECTORS = 17.0;
+const vec2 IMPACT = vec2(0.68, 0.48);       // beside the monster, in frame coordinates
 const vec2 ASPECT = vec2(1.3333333, 1.0);
+const vec3 VOID = vec3(0.015, 0.017, 0.024);
 
 float hash(vec2 p)
 {
     return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453);
 }
 
-vec2 hash2(vec2 p)
+// Sector boundaries, in sectors from angle 0: a jittered ring of radial cracks.
+float boundary(float i)
 {
-    return vec2(hash(p), hash(p + vec2(17.31, 5.77)));
+    return i + 0.7 * (hash(vec2(mod(i, SECTORS), 3.7)) - 0.5);
 }
 
-// Shard space: angle about the impact across, square root of the distance up,
-// so that the shards are splinters near the impact and grow outwards.
-vec2 to_shard_space(vec2 q)
+// The chords: at distance ring(x) from the impact along each sector's middle,
+// the x-th chord, jittered per sector; they widen outwards.
+float chord_radius(float x)
 {
-    float a = atan(q.y, q.x) / (2.0 * PI) + 0.5;
-    return vec2(a * SECTORS, sqrt(length(q)) * RINGS);
+    return 0.028 * pow(max(x, 0.0), 1.45);
 }
 
-vec2 from_shard_space(vec2 s)
+float chord(float sector, float j)
 {
-    float a = (s.x / SECTORS - 0.5) * 2.0 * PI;
-    float r = (s.y / RINGS) * (s.y / RINGS);
-    return vec2(cos(a), sin(a)) * r;
+    if (j <= 0.0) return 0.0;
+    return chord_radius(j + 0.6 * (hash(vec2(mod(sector, SECTORS), j)) - 0.5));
 }
 
-vec2 seed_of(vec2 cell)
+// The shard under q: (sector, ring), the sector's middle direction and the
+// projection of q onto it.
+vec2 shard_of(vec2 q, out vec2 middle, out float along)
 {
-    vec2 wrapped = vec2(mod(cell.x, SECTORS), cell.y);
-    return cell + 0.1 + 0.8 * hash2(wrapped);
+    float u = (atan(q.y, q.x) / (2.0 * PI) + 0.5) * SECTORS;
+    float i = floor(u);
+    if (u < boundary(i)) i -= 1.0;
+    else if (u >= boundary(i + 1.0)) i += 1.0;
+    float mid = ((boundary(i) + boundary(i + 1.0)) * 0.5 / SECTORS - 0.5) * 2.0 * PI;
+    middle = vec2(cos(mid), sin(mid));
+    along = dot(q, middle);
+    float j = floor(pow(max(along, 0.0) / 0.028, 1.0 / 1.45));
+    if (along < chord(i, j)) j -= 1.0;
+    else if (along >= chord(i, j + 1.0)) j += 1.0;
+    return vec2(i, max(j, 0.0));
 }
 
-// The nearest seed's cell, the distances to the nearest and second nearest,
-// and whether the second lies across a radial border.
-vec2 nearest_cell(vec2 s, out float f1, out float f2, out float radial)
+vec2 direction(float b)
 {
-    vec2 base = floor(s);
-    vec2 best = base;
-    vec2 second = base;
-    f1 = 1e9;
-    f2 = 1e9;
-    for (int i = -1; i <= 1; i++) {
-        for (int j = -1; j <= 1; j++) {
-            vec2 cell = base + vec2(float(i), float(j));
-            float dist = length(seed_of(cell) - s);
-            if (dist < f1) {
-                f2 = f1;
-                second = best;
-                f1 = dist;
-                best = cell;
-            } else if (dist < f2) {
-                f2 = dist;
-                second = cell;
-            }
-        }
-    }
-    radial = (second.y == best.y) ? 1.0 : 0.0;
-    return best;
+    float a = (b / SECTORS - 0.5) * 2.0 * PI;
+    return vec2(cos(a), sin(a));
 }
 
 void main()
@@ -87,51 +77,64 @@ void main()
     }
 
     vec2 q = (frame_uv - IMPACT) * ASPECT;
-    float r = length(q);
-    float f1, f2, radial;
-    vec2 cell = nearest_cell(to_shard_space(q), f1, f2, radial);
-    vec2 id = vec2(mod(cell.x, SECTORS), cell.y);
-    vec2 centre = from_shard_space(seed_of(cell));
-    float centre_r = length(centre);
+    float pixel = length(fwidth(q));
+    vec2 middle;
+    float along;
+    vec2 shard = shard_of(q, middle, along);
+    vec2 id = vec2(mod(shard.x, SECTORS), shard.y);
+    float inner = chord(shard.x, shard.y);
+    float outer = chord(shard.x, shard.y + 1.0);
+    float cracked = clamp((radius1 - inner) / 0.05, 0.0, 1.0);
 
-    // Falling: the shard shrinks towards its centre as it drops away.
-    float fall = clamp((radius2 - centre_r) * 3.0, 0.0, 1.0);
-    float scale = 1.0 - fall * (0.75 + 0.2 * hash(id + 3.1));
+    // Falling: the shard tips back about a point low inside it, so it
+    // shortens, mostly upright, and sinks into the dark.
+    float release = 0.9 * inner + 0.06 * hash(id + 5.3);
+    float fall = clamp((radius2 - release) / 0.22, 0.0, 1.0);
+    fall *= fall;
     vec2 source = q;
     if (fall > 0.0) {
-        source = centre + (q - centre) / scale;
-        float g1, g2, gr;
-        vec2 source_cell = nearest_cell(to_shard_space(source), g1, g2, gr);
-        if (fall >= 1.0 || source_cell != cell) {
-            gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0);
+        if (fall >= 1.0) {
+            gl_FragColor = vec4(VOID, 1.0);
             return;
         }
-        f1 = g1;
-        f2 = g2;
-        radial = gr;
+        float size = min(outer - inner, 0.5 * (inner + outer) * 2.0 * PI / SECTORS);
+        vec2 pivot = middle * (inner + outer) * 0.5 - vec2(0.0, 0.22 * size);
+        vec2 scale = vec2(1.0 - 0.3 * fall, 1.0 - 0.97 * fall);
+        source = pivot + (q - pivot) / scale;
+        vec2 m2;
+        float a2;
+        if (shard_of(source, m2, a2) != shard) {
+            gl_FragColor = vec4(VOID, 1.0);
+            return;
+        }
+        along = a2;
     }
 
-    // Cracked: within radius1 for radial borders, a little less for rings.
-    float reach = radius1 * (radial > 0.5 ? 1.0 : 0.8);
-    float cracked = smoothstep(reach, reach - 0.04, centre_r) + step(0.0, radius2 - centre_r);
-    cracked = clamp(cracked, 0.0, 1.0);
-
-    vec2 tilt = (hash2(id + 9.7) - 0.5) * 0.012 * cracked;
+    // A cracked shard sits a little askew: its picture shifts and its light changes.
+    vec2 tilt = (vec2(hash(id + 9.7), hash(id + 2.1)) - 0.5) * 0.008 * cracked;
     vec2 uv = source / ASPECT + IMPACT + tilt;
     vec3 colour = texture2D(texture, clamp(uv, 0.001, 0.999)).rgb;
-    colour *= 1.0 + (hash(id + 1.3) - 0.5) * 0.25 * cracked;
+    vec2 glint = direction(shard.x + 0.5 + 3.0 * hash(id));
+    float sheen = dot(source - middle * (inner + outer) * 0.5, glint) / max(outer - inner, 0.02);
+    colour *= 1.0 + cracked * (0.12 * (hash(id + 1.3) - 0.5) + 0.08 * clamp(sheen, -1.0, 1.0));
 
-    // The crack itself: a dark line with a bright lip, a pixel or two wide.
-    float gap = f2 - f1;
-    float width = fwidth(gap) * 1.5 + 1e-5;
-    float line_reach = radial > 0.5 ? radius1 : radius1 * 0.8;
-    float along = smoothstep(line_reach, line_reach - 0.03, r);
-    float line = (1.0 - smoothstep(0.0, width, gap)) * along;
-    float lip = (1.0 - smoothstep(width, width * 2.5, gap)) * along - line;
-    colour = mix(colour, vec3(0.05, 0.05, 0.06), line);
-    colour += vec3(0.35) * max(lip, 0.0);
+    // The cracks: thin bright lines, the radial ones where the front has
+    // passed, the chords a little behind it.
+    float r = length(source);
+    vec2 side_a = direction(boundary(shard.x));
+    vec2 side_b = direction(boundary(shard.x + 1.0));
+    float radial = min(abs(side_a.x * source.y - side_a.y * source.x),
+                       abs(side_b.x * source.y - side_b.y * source.x));
+    radial = r < radius1 ? radial : 1.0;
+    float ring = 1.0;
+    if (inner > 0.0 && inner < radius1 * 0.8) ring = min(ring, along - inner);
+    if (outer < radius1 * 0.8) ring = min(ring, outer - along);
+    float edge = min(radial, ring) / max(pixel, 1e-5);
+    float line = 1.0 - smoothstep(0.4, 1.4, edge);
+    float halo = 1.0 - smoothstep(1.4, 3.5, edge);
+    colour *= 1.0 - 0.25 * halo * (1.0 - line);
+    colour = mix(colour, vec3(0.88, 0.92, 0.96), 0.75 * line);
 
-    // A falling shard darkens as it goes.
-    colour *= 1.0 - 0.85 * fall;
+    colour = mix(colour, VOID, 0.8 * fall);
     gl_FragColor = vec4(colour, 1.0);
 }
