@@ -194,41 +194,51 @@ static void into_metal_patch(MeshBuilder &m, size_t from)
     }
 }
 
-// Burst order: from the crown down, along a shallow spiral.
-static void sort_for_burst(MeshBuilder &m)
+// Burst order within triangles [from, to): from the top down, along a
+// shallow spiral.
+static void sort_for_burst(MeshBuilder &m, size_t from, size_t to)
 {
-    size_t n = m.tri.size() / 3;
-    std::vector<std::pair<float, size_t>> key(n);
-    for (size_t t = 0; t < n; t++) {
+    std::vector<std::pair<float, size_t>> key;
+    for (size_t t = from; t < to; t++) {
         Vec3 c = (m.pos[m.tri[3 * t]] + m.pos[m.tri[3 * t + 1]] + m.pos[m.tri[3 * t + 2]]) * (1.0f / 3.0f);
         float turn = (std::atan2(c.x, c.z) + PI) / (2.0f * PI);
-        key[t] = {-c.y + 0.05f * turn, t};
+        key.push_back({-c.y + 0.05f * turn, t});
     }
     std::stable_sort(key.begin(), key.end(),
                      [](const std::pair<float, size_t> &a, const std::pair<float, size_t> &b) { return a.first < b.first; });
     std::vector<uint32_t> tri;
-    tri.reserve(m.tri.size());
     for (auto &k : key)
         for (int c = 0; c < 3; c++)
             tri.push_back(m.tri[3 * k.second + c]);
-    m.tri.swap(tri);
+    std::copy(tri.begin(), tri.end(), m.tri.begin() + 3 * from);
 }
 
 bool make_balloon(const std::string &path)
 {
-    MeshBuilder hw;
-    add_rigging(hw);
+    MeshBuilder pods, basket, rigging;
     Vec3 dir = normalize(JET_DIR);
-    add_pod(hw, JET_LEFT, dir);
-    add_pod(hw, JET_RIGHT, dir);
-    into_metal_patch(hw, 0);
-    add_basket(hw);
+    add_pod(pods, JET_LEFT, dir);
+    add_pod(pods, JET_RIGHT, dir);
+    into_metal_patch(pods, 0);
+    add_basket(basket);
+    add_rigging(rigging);
+    into_metal_patch(rigging, 0);
     // The envelope takes what the budget leaves: 128 triangles per ring and a
     // 64-triangle vent.
-    int rings = (int)((MAX_TRIANGLES - mb_triangle_count(hw) - SEGMENTS) / (2 * SEGMENTS));
+    size_t hardware = mb_triangle_count(pods) + mb_triangle_count(basket) + mb_triangle_count(rigging);
+    int rings = (int)((MAX_TRIANGLES - hardware - SEGMENTS) / (2 * SEGMENTS));
+    // The envelope and pods burst top down; then the basket, so that it is
+    // well away before the scene ends; the thin ring and cables last.
     MeshBuilder m;
     add_envelope(m, rings);
-    mb_append(m, hw);
-    sort_for_burst(m);
+    mb_append(m, pods);
+    size_t shell = mb_triangle_count(m);
+    sort_for_burst(m, 0, shell);
+    mb_append(m, basket);
+    sort_for_burst(m, shell, mb_triangle_count(m));
+    size_t with_basket = mb_triangle_count(m);
+    mb_append(m, rigging);
+    sort_for_burst(m, with_basket, mb_triangle_count(m));
+    flip_v(m);
     return mb_write_obj(m, path, "balloon: envelope, pods, rigging and basket; triangles in burst order");
 }

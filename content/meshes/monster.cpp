@@ -20,7 +20,7 @@ static const float FEET_Y = -0.5f, TOP_Y = 0.56f;
 static const uint32_t SEED = 0x3057e2u;
 
 // The parts, in the model's own frame (facing +z, x to its left).
-enum Part { LEG, BODY, ARM, HEAD, HORN, TAIL, PART_COUNT };
+enum Part { LEG, BODY, ARM, HEAD, HORN, TAIL, SPIKE, PART_COUNT };
 // How much each part sways: at the start and at the end of its length.
 static const float SWAY[PART_COUNT][2] = {
     {0.0f, 0.05f},   // legs: planted at the ankle
@@ -29,6 +29,7 @@ static const float SWAY[PART_COUNT][2] = {
     {0.6f, 0.85f},   // head: chin to crown
     {0.85f, 1.0f},   // horns
     {0.2f, 1.0f},    // tail: root to tip
+    {0.15f, 0.3f},   // spikes down the back, with the body
 };
 
 struct Capsule {
@@ -45,6 +46,14 @@ static std::vector<Capsule> limbs()
         c.push_back({ARM, v3(0.23f * s, 0.2f, 0.0f), v3(0.37f * s, 0.03f, 0.07f), 0.075f, 0.06f});
         c.push_back({ARM, v3(0.37f * s, 0.03f, 0.07f), v3(0.39f * s, -0.16f, 0.15f), 0.06f, 0.05f});
         c.push_back({HORN, v3(0.09f * s, 0.45f, 0.02f), v3(0.19f * s, 0.55f, -0.06f), 0.035f, 0.008f});
+        for (int k = -1; k <= 1; k++)   // claws
+            c.push_back({ARM, v3((0.39f + 0.025f * k) * s, -0.17f, 0.16f + 0.02f * k * k),
+                         v3((0.40f + 0.04f * k) * s, -0.25f, 0.21f), 0.03f, 0.01f});
+        c.push_back({HEAD, v3(0.05f * s, 0.26f, 0.23f), v3(0.05f * s, 0.215f, 0.245f), 0.024f, 0.007f});   // fangs
+    }
+    for (int k = 0; k < 4; k++) {   // spikes down the back, below the head
+        float y = 0.24f - 0.1f * k, z = -0.15f - 0.06f * std::sin(0.6f * k + 0.4f);
+        c.push_back({SPIKE, v3(0.0f, y, z), v3(0.0f, y + 0.05f, z - 0.13f), 0.04f, 0.005f});
     }
     c.push_back({TAIL, v3(0.0f, -0.22f, -0.16f), v3(0.0f, -0.36f, -0.38f), 0.09f, 0.06f});
     c.push_back({TAIL, v3(0.0f, -0.36f, -0.38f), v3(0.0f, -0.36f, -0.56f), 0.06f, 0.04f});
@@ -104,6 +113,7 @@ static float monster_sdf(Vec3 p, const void *)
     s = smin(s, d[HEAD], 0.07f);
     s = smin(s, d[HORN], 0.02f);
     s = smin(s, d[TAIL], 0.06f);
+    s = smin(s, d[SPIKE], 0.03f);
     // Faint lumps so the skin is not glassy.
     return s + 0.006f * noise3(p.x * 18.0f, p.y * 18.0f, p.z * 18.0f, SEED);
 }
@@ -165,6 +175,7 @@ bool make_monster(const std::string &obj_path, const std::string &weights_path)
         weights += line;
     }
     mb_rotate_y(m, FACING);
+    flip_v(m);
     if (!mb_write_obj(m, obj_path, "monster: about a unit tall, feet at y = -0.5, facing (1, 0, -1)"))
         return false;
     FILE *f = fopen(weights_path.c_str(), "wb");
