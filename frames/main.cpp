@@ -40,10 +40,10 @@ struct Shot {
     double t;
     std::string name;  // the time as written (--out), or the tile's label
     int tile;          // -1 for --out
+    std::string dir;   // where --out writes it
 };
 
 // ---- the run's state ----
-static std::string out_dir;
 static const char *sheet_path;
 static std::vector<Shot> shots;
 static std::vector<uint8_t> frame_rgb;
@@ -78,7 +78,7 @@ static void add_sheet_shots()
         char label[80];
         snprintf(label, sizeof label, "%d %s %g", row + 1, timeline_rows[row].scene,
                  sheet_time(row));
-        shots.push_back({sheet_time(row), label, row});
+        shots.push_back({sheet_time(row), label, row, ""});
     }
 }
 
@@ -126,7 +126,7 @@ static bool take(const Shot &shot)
         put_tile(shot);
         return true;
     }
-    std::string path = out_dir + "/" + shot.name + ".png";
+    std::string path = shot.dir + "/" + shot.name + ".png";
     if (!writePNG(path.c_str(), FRAME_W, FRAME_H, frame_rgb.data()))
         return false;
     printf("frames: wrote %s\n", path.c_str());
@@ -181,14 +181,18 @@ int main(int argc, char **argv)
         } else if (!strcmp(argv[i], "--sheet") && i + 1 < argc) {
             sheet_path = argv[++i];
         } else if (!strcmp(argv[i], "--out") && i + 1 < argc) {
-            out_dir = argv[++i];
+            const char *out_dir = argv[++i];
+            if (mkdir(out_dir, 0777) != 0 && errno != EEXIST) {
+                printf("frames: cannot make %s: %s\n", out_dir, strerror(errno));
+                return 1;
+            }
             for (; i + 1 < argc && strncmp(argv[i + 1], "--", 2) != 0; i++) {
                 double t;
                 if (!parse_time(argv[i + 1], &t)) {
                     printf("frames: not a demo time (seconds, 0 or more): %s\n", argv[i + 1]);
                     return 2;
                 }
-                shots.push_back({t, argv[i + 1], -1});
+                shots.push_back({t, argv[i + 1], -1, out_dir});
             }
         } else {
             fputs(usage_text, stdout);
@@ -198,10 +202,6 @@ int main(int argc, char **argv)
     if (shots.empty() && !sheet_path) {
         fputs(usage_text, stdout);
         return 2;
-    }
-    if (!out_dir.empty() && mkdir(out_dir.c_str(), 0777) != 0 && errno != EEXIST) {
-        printf("frames: cannot make %s: %s\n", out_dir.c_str(), strerror(errno));
-        return 1;
     }
     if (sheet_path)
         add_sheet_shots();

@@ -12,11 +12,15 @@
 #include <cstring>
 #include <vector>
 
-#include "frame_window.h"
+#include "main.h"
 #include "nimbora.h"
 #include "qx_time.h"
+#include "qx_x11.h"
 
 // ---- the bench's clock: the demo's wall clock, plus the moment it started ----
+std::atomic<bool> qx_isrunning{true};  // the music code's stop flag; no music here
+XEvent qx_event;
+KeySym qx_ks;
 double qx_start_time = 0;
 static double clock_started_at = -1;  // CLOCK_BOOTTIME seconds
 static double frame_time = 0;
@@ -71,8 +75,7 @@ int main(int argc, char **argv)
         return 1;
     }
     double main_entered = now();
-    if (!openFrameWindow(1024, 768))
-        return 1;
+    CreateScene(1024, 768);  // the demo's own window, mode switch included
     double window_ready = now();
     init_nimbora(1024, 768);
     double started = process_start();
@@ -87,7 +90,7 @@ int main(int argc, char **argv)
         frame_time = i / 60.0;  // the logo's window, 0 to 4 s
         double t0 = now();
         draw_nimbora();
-        glXSwapBuffers(qx_frame_display, qx_frame_window);
+        glXSwapBuffers(qx_display, qx_window);
         glFinish();
         ms.push_back(1000 * (now() - t0));
     }
@@ -96,6 +99,6 @@ int main(int argc, char **argv)
            ms[FRAMES / 2], FRAMES, ms.front(), ms.back(),
            logotex ? "" : " -- no logo picture loaded");
     free_nimbora();
-    closeFrameWindow();
+    RestoreScene();
     return 0;
 }
