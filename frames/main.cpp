@@ -106,7 +106,8 @@ static void put_tile(const Shot &shot)
 // window is drawn in full, since its copy of the frame outlives the frame.
 static bool needs_pixels(double t)
 {
-    return t > timeline_rows[12].start && t < timeline_rows[12].end;
+    const TimelineRow &copying = timeline_rows[12];  // dramatic_event
+    return t > copying.start && t < copying.end;
 }
 
 static void draw_frame(double t, bool keep)
