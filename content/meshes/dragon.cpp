@@ -110,10 +110,11 @@ static void add_wing(MeshBuilder &m, float s)
 {
     // Raised and swept back, so that the membranes face the side: the scenes
     // show the dragon nearly in profile.
-    Vec3 shoulder = {0.9f * s, 2.0f, 1.2f}, elbow = {3.0f * s, 5.6f, -0.2f}, wrist = {4.6f * s, 8.8f, -2.2f};
-    Vec3 tips[4] = {{6.8f * s, 8.6f, -7.6f}, {6.0f * s, 4.4f, -8.2f}, {4.6f * s, 1.2f, -7.0f},
-                    {2.8f * s, -0.2f, -4.8f}};
-    Vec3 root = {0.7f * s, 0.3f, -3.4f};   // where the membrane meets the flank
+    Vec3 shoulder = {0.9f * s, 2.0f, 1.2f}, elbow = {2.8f * s, 5.6f, -0.2f}, wrist = {4.2f * s, 8.6f, -2.0f};
+    Vec3 tips[4] = {{6.2f * s, 8.2f, -7.0f}, {5.6f * s, 4.8f, -7.6f}, {4.4f * s, 2.6f, -6.6f},
+                    {2.6f * s, 1.6f, -4.8f}};
+    // The membrane meets the back high on the flank, so the body shows below it.
+    Vec3 root = {0.6f * s, 1.4f, -3.2f};
     std::vector<Vec3> arm = {shoulder, elbow, wrist};
     std::vector<float> ar = {0.35f, 0.22f, 0.16f};
     add_tube(m, arm, ar, ar, v3(0, 0, 1), TubeStyle{8, 1.0f, SLATE_V_PER_UNIT, false});
@@ -138,7 +139,7 @@ static void add_wing(MeshBuilder &m, float s)
                     float t = (float)i / rows, u = (float)j / cols;
                     Vec3 along_a = lerp(a0, a1, t), along_b = lerp(b0, b1, t);
                     Vec3 p = lerp(along_a, along_b, u);
-                    float scallop = std::sin(PI * u) * t * t * 0.22f;
+                    float scallop = std::sin(PI * u) * t * t * 0.36f;
                     p = lerp(p, lerp(a0, b0, u), scallop);
                     float sag = std::sin(PI * u) * std::sin(PI * 0.5f * t) * 0.35f;
                     p = p - normal * sag;

@@ -63,7 +63,7 @@ static void add_pylons(MeshBuilder &m)
 static void add_funnel(MeshBuilder &m)
 {
     const int around = 64, rings = 16;
-    const float r0 = 0.35f, r1 = RING_R - 0.2f;
+    const float r0 = 0.05f, r1 = RING_R - 0.2f;   // a pinhole, not one vertex that pinches the grid
     uint32_t base = (uint32_t)m.pos.size();
     for (int j = 0; j <= rings; j++) {
         float f = (float)j / rings, r = r0 + (r1 - r0) * f;
