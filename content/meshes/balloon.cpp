@@ -94,13 +94,14 @@ static void add_envelope(MeshBuilder &m, int rings)
     }
 }
 
-// The burner ring round the mouth and the cables down to the basket.
-static void add_rigging(MeshBuilder &m)
+// The burner ring round the mouth, in ring_steps pieces of 8 triangles, and
+// the cables down to the basket.
+static void add_rigging(MeshBuilder &m, int ring_steps)
 {
     std::vector<Vec3> ring;
     std::vector<float> rr;
-    for (int k = 0; k <= 24; k++) {
-        float a = 2.0f * PI * k / 24;
+    for (int k = 0; k <= ring_steps; k++) {
+        float a = 2.0f * PI * k / ring_steps;
         ring.push_back(v3(MOUTH_R * std::sin(a), MOUTH_Y - 0.004f, MOUTH_R * std::cos(a)));
         rr.push_back(0.008f);
     }
@@ -221,12 +222,16 @@ bool make_balloon(const std::string &path)
     add_pod(pods, JET_RIGHT, dir);
     into_metal_patch(pods, 0);
     add_basket(basket);
-    add_rigging(rigging);
-    into_metal_patch(rigging, 0);
-    // The envelope takes what the budget leaves: 128 triangles per ring and a
-    // 64-triangle vent.
+    add_rigging(rigging, 24);
+    // The envelope takes what the budget leaves in whole rings of 128
+    // triangles (and a 64-triangle vent); the burner ring takes the rest, in
+    // pieces of 8, so the balloon lands within 8 triangles of the limit.
     size_t hardware = mb_triangle_count(pods) + mb_triangle_count(basket) + mb_triangle_count(rigging);
     int rings = (int)((MAX_TRIANGLES - hardware - SEGMENTS) / (2 * SEGMENTS));
+    size_t envelope = (size_t)rings * 2 * SEGMENTS + SEGMENTS;
+    rigging = MeshBuilder();
+    add_rigging(rigging, 24 + (int)((MAX_TRIANGLES - hardware - envelope) / 8));
+    into_metal_patch(rigging, 0);
     // The envelope and pods burst top down; then the basket, so that it is
     // well away before the scene ends; the thin ring and cables last.
     MeshBuilder m;
