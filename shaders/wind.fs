@@ -1,13 +1,22 @@
 #version 110
 // The balloon picture taken by the wind. "percentage" runs from about -0.63
-// to 1: below 0 the wind rises and the picture flutters more and more, like
-// paper pinned at its left edge; from 0 a gust front sweeps across from the
-// left, tearing the picture into streaks that fly off to the right and fade,
-// until at 1 nothing is left. There is no clock here: the flutter's phase is
-// taken from "percentage" itself, which rises steadily with time.
+// to 1. Below 0 the wind rises and the picture ripples more and more. From 0
+// the gust tears it away from the left: the picture comes apart into small
+// flakes that are carried off to the right and upwards, shrinking and fading,
+// the tear running ragged across the picture until at 1 nothing is left and
+// the background shows. There is no clock here: the ripple's phase is taken
+// from "percentage", which rises steadily with time.
+//
+// The flakes leave in GROUPS waves; the flakes of one wave fly together, so
+// each fragment finds the flake over it, if any, by undoing each wave's flight.
 
 uniform sampler2D texture;
 uniform float percentage;
+
+const vec2 GRID = vec2(170.0, 128.0);   // flakes across and up the picture
+const float LAST = 0.86;                // the last flakes leave at this percentage
+const float LIFE = 0.14;                // and are gone this much later
+const int GROUPS = 16;
 
 float hash(vec2 p)
 {
@@ -19,11 +28,25 @@ float noise(vec2 p)
     vec2 i = floor(p);
     vec2 f = fract(p);
     f = f * f * (3.0 - 2.0 * f);
-    float a = hash(i);
-    float b = hash(i + vec2(1.0, 0.0));
-    float c = hash(i + vec2(0.0, 1.0));
-    float d = hash(i + vec2(1.0, 1.0));
-    return mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x),
+               mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+
+// When the flake of a cell leaves: left first, along a ragged front.
+float release(vec2 cell)
+{
+    vec2 at = (cell + 0.5) / GRID;
+    float front = (at.x * 0.8 + 0.16 * noise(at * vec2(5.0, 9.0)) + 0.04 * hash(cell)) / 0.92;
+    return LAST * clamp(front, 0.0, 1.0);
+}
+
+// How far a wave's flakes have flown at an age: off to the right, faster and
+// faster, rising and weaving.
+vec2 flight(float age, float wave)
+{
+    float x = age * 1.6 + age * age * 9.0;
+    float y = age * (0.35 + 0.3 * hash(vec2(wave, 1.7))) + 0.025 * sin(age * 22.0 + wave * 2.3);
+    return vec2(x, y);
 }
 
 void main()
@@ -32,30 +55,43 @@ void main()
     float p = percentage;
     float clock = p * 60.0;
 
-    // Flutter: grows as the wind rises, strongest away from the pinned edge.
+    // The ripple, rising with the wind, strongest away from the left edge.
     float rise = clamp((p + 0.63) / 0.63, 0.0, 1.0);
-    float gust = rise * rise * (0.4 + 0.6 * uv.x);
-    vec2 flutter = vec2(0.004 * sin(uv.y * 9.0 + clock * 1.3),
-                        0.012 * sin(uv.x * 7.0 - clock * 1.9) + 0.005 * sin(uv.x * 17.0 - clock * 3.1));
-    uv += flutter * gust;
+    float gust = rise * (0.3 + 0.7 * uv.x);
+    vec2 ripple = vec2(0.006 * sin(uv.y * 11.0 + clock * 1.3) * rise,
+                       0.014 * sin(uv.x * 8.0 - clock * 1.9) + 0.006 * sin(uv.x * 19.0 - clock * 3.1));
+    vec2 still = uv + ripple * gust;
 
-    // The gust front: where it has passed, the picture is torn along
-    // horizontal streaks and carried off to the right and a little upwards.
-    float streak = noise(vec2(uv.x * 3.0, uv.y * 40.0));
-    float ragged = noise(uv * vec2(6.0, 14.0));
-    float front = p * 1.7 - 0.15;
-    float taken = clamp((front - uv.x * 0.9 - 0.35 * ragged) * 2.2, 0.0, 1.0);
-    float carried = taken * taken;
-    vec2 source = uv - vec2(carried * (0.25 + 0.5 * streak), -carried * 0.06 * (streak - 0.3));
-
-    vec4 picture = texture2D(texture, clamp(source, 0.001, 0.999));
-    // Fragments go one by one, the streaks first: a dissolve along the wind.
-    float grain = noise(source * vec2(30.0, 220.0));
-    float keep = smoothstep(taken - 0.05, taken + 0.05, 0.15 + 0.85 * (grain * 0.6 + streak * 0.4));
-    if (taken <= 0.0) keep = 1.0;
-
-    // Torn edges catch the light.
-    float edge = (1.0 - keep) * keep * 4.0;
-    vec3 colour = mix(picture.rgb, vec3(1.0, 0.98, 0.93), 0.45 * edge);
-    gl_FragColor = vec4(colour, picture.a * keep);
+    // The flakes fly in front of what is left of the picture; the youngest
+    // wave first, as it lies nearest the picture.
+    vec4 colour = vec4(0.0);
+    bool flake = false;
+    float width = LAST / float(GROUPS);
+    for (int k = GROUPS - 1; k >= 0; k--) {
+        float wave = float(k);
+        float age = p - (wave + 0.5) * width;
+        if (age <= 0.0 || age >= LIFE) continue;
+        vec2 from = still - flight(age, wave);
+        vec2 c = floor(from * GRID);
+        if (floor(release(c) / width) != wave) continue;
+        if (from.x < 0.0 || from.x > 1.0 || from.y < 0.0 || from.y > 1.0) continue;
+        float left = 1.0 - age / LIFE;
+        // Round flakes, drawn out along the wind as they speed up.
+        vec2 local = fract(from * GRID) - 0.5;
+        local.x /= 1.0 + 1.5 * (1.0 - left);
+        if (length(local) < 0.5 * (0.4 + 0.6 * left)) {
+            colour = texture2D(texture, (c + 0.5) / GRID);
+            colour.a *= smoothstep(0.0, 0.35, left);
+            flake = true;
+            break;
+        }
+    }
+    vec2 cell = floor(still * GRID);
+    if (!flake && release(cell) >= p) {
+        colour = texture2D(texture, clamp(still, 0.001, 0.999));
+        // The tear's edge lifts and pales just before it goes.
+        float soon = smoothstep(0.05, 0.0, release(cell) - p) * step(0.0, p);
+        colour.rgb = mix(colour.rgb, vec3(1.0, 0.97, 0.9), 0.25 * soon);
+    }
+    gl_FragColor = colour;
 }
