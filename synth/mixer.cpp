@@ -212,7 +212,7 @@ void syn_render(SynSong *song, const SynRenderOptions *opt, SynMix *out)
     syn_dcblock_init(&dc[0], 8.0);
     syn_dcblock_init(&dc[1], 8.0);
     SynCompressor glue;
-    syn_comp_init(&glue, -16.0, 2.0, 0.01, 0.25, 0.0);
+    syn_comp_init(&glue, -12.0, 2.0, 0.01, 0.25, 0.0);
     std::vector<float> rev_l(CHUNK), rev_r(CHUNK), del_l(CHUNK), del_r(CHUNK), wet_l(CHUNK), wet_r(CHUNK);
     std::vector<double> ml(CHUNK), mr(CHUNK);
     std::vector<float> fader(CHUNK);

@@ -62,8 +62,8 @@ static void logo()
     score_bass(T(T_BASS), at(s, 4, 1), "D A/C# Bm G D/F# A G A", 4, "r---", 38, 0.45f, 0.98f);
     hit(T_TOM, s, 8, 0.25f, 1, 38);
     hit(T_TOM, s, 10, 0.3f, 1, 38);
-    riser(s, 12, 2, 0.7f);
-    swell(s, 12, 4, 0.8f);
+    riser(s, 12, 1, 0.5f);
+    swell(s, 12, 2, 0.6f);
 }
 
 static void flight()
@@ -204,7 +204,6 @@ static void broken()
     const int s = S_BREAK;
     // The screen breaks: one blow, then the stabs stutter and sag.
     hit(T_IMPACT, s, 0, 1.0f, 4);
-    hit(T_CRASH, s, 0, 1.0f, 4);
     hit(T_KICK, s, 0, 1.0f);
     score_stabs(T(T_BRASS), at(s, 0, 1), "Gmb9", 4, "X...", 55, 1.0f, 0.6f);
     double b = 1.0, gap = 0.5;
@@ -221,9 +220,8 @@ static void broken()
     hit(T_TOM, s, 1.5, 0.8f, 1, 33);
     hit(T_TOM, s, 1.75, 0.6f, 1, 31);
     score_bass(T(T_REESE), at(s, 2, 1), "Eb - D -", 4, "r---", 26, 0.5f, 0.98f);
-    beat(T_SNARE, s, 4, "x.......x.......", 0.45f);
-    beat(T_SNARE, s, 5, "x...x...x.x.xxxx", 0.6f);
-    riser(s, 6, 2, 0.8f);
+    beat(T_SNARE, s, 5, "........x.x.xxxx", 0.4f);
+    riser(s, 6, 1, 0.5f);
 }
 
 static void greetings()
@@ -311,23 +309,29 @@ static void teleport()
 static void approach()
 {
     const int s = S_APPROACH;
-    // Into space: a tritone away, four to the floor.
-    landing(s, 0.55f);
+    // Into space, a tritone away: the chase falls away to pads and a floating
+    // arpeggio, then a snare roll and a riser build from the sixth bar, with
+    // no kick and no bass, so the burst lands with both.
+    hit(T_CRASH, s, 0, 0.6f, 4);
+    hit(T_IMPACT, s, 0, 0.4f, 4);
     const char *prog = "Ebmaj7 Cm7 Abmaj7 Bb Ebmaj7 Cm7 Abmaj7 Bbsus4 Bb";
-    beat(T_KICK, s, 0, "X...X...X...X...", 1.0f, 8);
-    beat(T_CLAP, s, 0, "....X.......X...", 0.85f, 8);
-    beat(T_HAT, s, 0, "xoxoxoxoxoxoxoxo", 0.8f, 9);
-    beat(T_OPEN_HAT, s, 0, "..X...X...X...X.", 0.65f, 8);
-    beat(T_SNARE, s, 8, "x.x.x.x.xxxxXXXX", 0.85f);
-    score_bass(T(T_BASS), at(s, 0, 0.25), prog, 4, "..r...r...r...o.", 27, 0.85f);
-    score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 63, 0.5f, false, 0.1);
-    score_pad(T(T_AIR), at(s, 0, 1), prog, 4, 75, 0.45f);
+    beat(T_SNARE, s, 5, "x.......x.......", 0.5f);
+    beat(T_SNARE, s, 6, "x...x...x...x...", 0.6f);
+    beat(T_SNARE, s, 7, "x.x.x.x.x.x.x.x.", 0.7f);
+    beat(T_SNARE, s, 8, "xxxxxxxxXXXXXXXX", 0.8f);
+    beat(T_HAT, s, 6, "..x...x...x...x.", 0.6f, 3);
+    score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 63, 0.55f, true, 0.1);
+    score_pad(T(T_AIR), at(s, 0, 1), prog, 4, 75, 0.5f);
     score_arp(T(T_PLUCK), at(s, 0, 0.25), prog, 4, "0 1 2 3 0+ 1+ 2+ 3+ 0++ 3+ 2+ 1+ 0+ 3 2 1", 63, 0.6f);
+    score_arp(T(T_BELL), at(s, 0, 0.5), prog, 4, "0+ 2+ 1+ 3+", 75, 0.35f, 0.8f);
     score_melody(T(T_SUPERSAW), at(s, 0, 0.5),
                  "G5 - - - - - Bb5 - | G5 - - - Eb5 - - - | C5 - - - Eb5 - Ab5 - | F5 - - - - - - - |"
                  " G5 - - - Bb5 - Eb6 - | D6 - - - C6 - Bb5 - | C6 - - - Eb6 - - - | D6 - - - - - - - | F5 - - - - - - -",
-                 0.75f);
-    riser(s, 9, 2, 0.9f);
+                 0.7f);
+    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 0), -1.2f);
+    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 9), 1.0f);
+    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 9) + 0.01, 0.0f);
+    riser(s, 9, 3, 0.9f);
 }
 
 static void burst()
@@ -432,12 +436,41 @@ static void close()
     score_bass(T(T_BASS), at(s, 0, 1), "G A D -", 4, "r---", 38, 0.5f, 0.98f);
     score_melody(T(T_FLUTE), at(s, 0, 0.5), "F#5 - - - E5 - D5 - | E5 - - - - - A4 - | D5 - - - - - - - | - - - - - - - -",
                  0.6f);
-    // The fader reaches silence as the picture does; the reverb rings out after.
-    syn_curve_add(&song->source_db, score_sections[s].start, 0.0f);
-    syn_curve_add(&song->source_db, score_sections[s].start + 4.0, -3.0f);
-    syn_curve_add(&song->source_db, score_sections[s].start + 7.5, -12.0f);
-    syn_curve_add(&song->source_db, score_fade_end - 0.3, -40.0f);
-    syn_curve_add(&song->source_db, score_fade_end, -120.0f);
+}
+
+// Each section's level on the fader: the calm ones well below the driven
+// ones. The fader moves in the last 20 ms before each change (4 ms after a
+// stop), so the step lands with the downbeat and never clicks. In the close it reaches silence
+// as the picture does; the reverb rings out after.
+static void section_levels()
+{
+    static const float level[] = {-10, 0, -3, 0, 0, -7, -4, 1, 1, -3, 2, -8, -8, -3, -3, 0, -7};
+    static_assert(sizeof level / sizeof level[0] == S_CLOSE + 1, "one level per section");
+    // The scene changes: before each, everything stops for an eighth note
+    // (the reverb rings through), so the new section lands on a clean downbeat.
+    static const int stops[] = {S_FLIGHT, S_CAVE, S_BREAK, S_GREET, S_ESCAPE, S_BURST, S_ZOOM, S_CREDITS, S_CLOSE};
+    SynCurve *f = &song->source_db;
+    for (int s = 0; s <= S_CLOSE; s++) {
+        double t = score_sections[s].start;
+        bool stop = false;
+        for (int k : stops) stop = stop || k == s;
+        if (stop) {
+            double gap = 0.5 * score_beat(s - 1);
+            if (gap > 0.2) gap = 0.2;
+            syn_curve_add(f, t - gap - 0.025, level[s - 1]);
+            syn_curve_add(f, t - gap, level[s - 1] - 30.0f);
+            syn_curve_add(f, t - 0.004, level[s - 1] - 30.0f);
+        } else if (s > 0) {
+            syn_curve_add(f, t - 0.02, level[s - 1]);
+        }
+        syn_curve_add(f, t, level[s]);
+    }
+    double t = score_sections[S_CLOSE].start;
+    float l = level[S_CLOSE];
+    syn_curve_add(f, t + 4.0, l - 3.0f);
+    syn_curve_add(f, t + 7.5, l - 12.0f);
+    syn_curve_add(f, score_fade_end - 0.3, l - 40.0f);
+    syn_curve_add(f, score_fade_end, -120.0f);
 }
 
 // Dotted eighths in every section, the echo's time following the tempo.
@@ -478,4 +511,5 @@ void score_build(SynSong *out)
     credits();
     close();
     delay_times();
+    section_levels();
 }
