@@ -244,6 +244,5 @@ bool make_balloon(const std::string &path)
     size_t with_basket = mb_triangle_count(m);
     mb_append(m, rigging);
     sort_for_burst(m, with_basket, mb_triangle_count(m));
-    flip_v(m);
     return mb_write_obj(m, path, "balloon: envelope, pods, rigging and basket; triangles in burst order");
 }

@@ -167,6 +167,5 @@ bool make_dragon(const std::string &path)
     add_wing(m, 1.0f);
     add_wing(m, -1.0f);
     mb_scale(m, v3(1.25f, 1.25f, 1.25f));
-    flip_v(m);
     return mb_write_obj(m, path, "dragon: facing +z, belly at the origin, wings raised");
 }

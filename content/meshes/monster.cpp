@@ -175,7 +175,6 @@ bool make_monster(const std::string &obj_path, const std::string &weights_path)
         weights += line;
     }
     mb_rotate_y(m, FACING);
-    flip_v(m);
     if (!mb_write_obj(m, obj_path, "monster: about a unit tall, feet at y = -0.5, facing (1, 0, -1)"))
         return false;
     FILE *f = fopen(weights_path.c_str(), "wb");

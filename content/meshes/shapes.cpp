@@ -324,12 +324,6 @@ static void box_uv(const Vec3 p[3], const Vec3 *, float uv[3][2], void *ctx)
     }
 }
 
-void flip_v(MeshBuilder &m)
-{
-    for (size_t i = 1; i < m.uv.size(); i += 2)
-        m.uv[i] = 1.0f - m.uv[i];
-}
-
 MeshBuilder box_projected(const MeshBuilder &m, float scale)
 {
     return mb_reassign_uv(m, box_uv, &scale);

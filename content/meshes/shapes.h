@@ -42,10 +42,6 @@ float sd_ellipsoid(Vec3 p, Vec3 c, Vec3 r);
 float smin(float a, float b, float k);   // polynomial smooth minimum
 float smax(float a, float b, float k);
 
-// The demo uploads a picture's first row at t = 0, so turning v over lets a
-// picture be painted upright: the top of the object in its top rows.
-void flip_v(MeshBuilder &m);
-
 // Box projection: each triangle takes the plane its face normal faces most,
 // with `scale` texture repeats per unit. Seams split vertices; the rest stay
 // welded.

@@ -37,9 +37,9 @@ bool make_terrain(const std::string &path)
         for (int i = 0; i < GRID; i++) {
             float x = -HALF + i * step, z = -HALF + j * step;
             Vec3 n = {height(x - e, z) - height(x + e, z), 2.0f * e, height(x, z - e) - height(x, z + e)};
-            // The picture's top rows lie towards -z, away from a viewer at +z.
+            // The picture's top lies towards -z, away from a viewer at +z.
             mb_vertex(m, v3(x, height(x, z), z), n, (x + HALF) / (2.0f * HALF) * TILES,
-                      (z + HALF) / (2.0f * HALF) * TILES);
+                      (HALF - z) / (2.0f * HALF) * TILES);
         }
     for (int j = 0; j + 1 < GRID; j++)
         for (int i = 0; i + 1 < GRID; i++) {
