@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "fmath.h"
+
 #include "noise.h"
 #include "palette.h"
 
@@ -15,19 +17,12 @@ static float envelope_half_width(float v)
     const float MOUTH = -1.32f, MW = 0.24f;
     if (v <= MOUTH) return -1.0f;
     float t = v / MOUTH;  // 0 at the equator, 1 at the mouth
-    return mixf(1.0f, MW, t * t * (1.6f - 0.6f * t)) * (1.0f - 0.04f * std::sin(t * PI));
+    return mixf(1.0f, MW, t * t * (1.6f - 0.6f * t)) * (1.0f - 0.04f * dsin(t * PI));
 }
 
-// The gore colours in turn round the envelope.
-static Rgb gore_colour(int k)
-{
-    switch (((k % 4) + 4) % 4) {
-    case 0: return pal::amber();
-    case 1: return pal::rust();
-    case 2: return pal::amber();
-    default: return pal::cream() * 0.92f;
-    }
-}
+// The gore colours in turn round the envelope: amber and cream, as the
+// balloon mesh's skin has them.
+static Rgb gore_colour(int k) { return (k & 1) ? pal::cream() * 0.92f : pal::amber(); }
 
 Rgba balloon_paint(float x, float y, float cx, float cy, float R, float pixel, float burner)
 {
@@ -40,23 +35,23 @@ Rgba balloon_paint(float x, float y, float cx, float cy, float R, float pixel, f
             float ax = s * (0.22f - 0.1f * k), ay = MOUTH, bx = s * (BW - 0.04f * k), by = BTOP;
             float ex = bx - ax, ey = by - ay;
             float t = saturate(((lx - ax) * ex + (ly - ay) * ey) / (ex * ex + ey * ey));
-            float d = std::hypot(lx - ax - t * ex, ly - ay - t * ey) - 0.008f;
+            float d = dhypot(lx - ax - t * ex, ly - ay - t * ey) - 0.008f;
             float a = saturate(0.5f - d / px) * 0.9f;
             if (a > 0.0f) out = over(out, rgba(srgb8(52, 42, 36), a));
         }
     // The basket: wicker, lit from the left, a rim on top.
     float bd = std::fmax(std::fabs(lx) - (BW - 0.03f * saturate((BTOP - ly) / (BTOP - BBOT))), std::fmax(ly - BTOP, BBOT - ly));
     if (bd < px) {
-        float weave = std::sin(lx * 90.0f) * std::sin(ly * 60.0f + (std::sin(lx * 45.0f) > 0 ? 1.6f : 0.0f));
+        float weave = dsin(lx * 90.0f) * dsin(ly * 60.0f + (dsin(lx * 45.0f) > 0 ? 1.6f : 0.0f));
         float side = saturate(0.7f - lx / BW * 0.6f);
         Rgb w = mix(srgb8(92, 62, 38), srgb8(156, 112, 66), 0.5f + 0.35f * weave) * (0.55f + 0.6f * side);
-        float rim = std::exp(-std::pow((ly - BTOP + 0.02f) / 0.02f, 2.0f));
+        float rim = dexp(-sq((ly - BTOP + 0.02f) / 0.02f));
         w = mix(w, srgb8(70, 46, 30), 0.7f * rim);
         out = over(out, rgba(w, saturate(0.5f - bd / px)));
     }
     // The burner's glow in the mouth.
     if (burner > 0.0f) {
-        float g = std::exp(-(lx * lx / 0.012f + std::pow(ly - MOUTH - 0.02f, 2.0f) / 0.006f));
+        float g = dexp(-(lx * lx / 0.012f + sq(ly - MOUTH - 0.02f) / 0.006f));
         if (g > 0.01f) out = over(out, rgba(mix(pal::amber(), pal::cream(), g), burner * g));
     }
     // The envelope.
@@ -69,15 +64,15 @@ Rgba balloon_paint(float x, float y, float cx, float cy, float R, float pixel, f
         float a = saturate(0.5f - dist / px);
         if (a > 0.0f) {
             float u = clampf(lx / hw, -1.0f, 1.0f);
-            float phi = std::asin(u);              // angle round the axis, 0 facing us
+            float phi = dasin(u);              // angle round the axis, 0 facing us
             const int GORES = 16;
             float g = (phi / (2.0f * PI) + 0.37f) * GORES;
             int k = (int)std::floor(g);
             float across = g - (float)k;           // 0..1 across one gore
             // The surface normal: round the axis, tilted by the profile's slope.
             float slope = (envelope_half_width(ly + 0.01f) - envelope_half_width(ly - 0.01f)) / 0.02f;
-            float bulge = 0.25f * std::sin(across * PI) - 0.125f;  // each gore puffs out between its tapes
-            float c = std::cos(phi), s = std::sin(phi + bulge * 0.6f);
+            float bulge = 0.25f * dsin(across * PI) - 0.125f;  // each gore puffs out between its tapes
+            float c = dcos(phi), s = dsin(phi + bulge * 0.6f);
             float ny = -slope;
             float nl = std::sqrt(1.0f + ny * ny);
             float nx = s / nl, nz = c / nl;
@@ -85,18 +80,19 @@ Rgba balloon_paint(float x, float y, float cx, float cy, float R, float pixel, f
             float light = wrap_light(nx, ny, nz, 0.35f);
             Rgb col = gore_colour(k);
             // The crown is a cream band, the skirt at the mouth a rust one.
-            if (ly > 0.84f) col = pal::cream() * 0.9f;
-            if (ly < -1.12f) col = pal::rust() * 0.85f;
+            if (ly > 0.84f) col = pal::rust();
+            if (ly < -0.78f) col = pal::rust();
+            if (std::fabs(ly + 0.3f) < 0.07f) col = pal::rust();
             col = col * (0.3f + 0.85f * light);
             // A sheen where the light glances off the fabric.
             float hx = nx + LIGHT[0], hy = ny + LIGHT[1], hz = nz + LIGHT[2] + 1.0f;
             float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-            float spec = std::pow(saturate(hz / hl), 40.0f);
+            float spec = dpow(saturate(hz / hl), 40.0f);
             col = col + pal::cream() * (0.18f * spec);
             // Load tapes: vertical between the gores, and two rings.
             float tape = std::fmin(across, 1.0f - across) * (2.0f * PI * hw / GORES) * c;
             float vt = 1.0f - smoothstepf(0.004f, 0.012f, tape + 0.0f * px);
-            float ring = 1.0f - smoothstepf(0.006f, 0.014f, std::fmin(std::fabs(ly - 0.84f), std::fabs(ly + 1.12f)));
+            float ring = 1.0f - smoothstepf(0.006f, 0.014f, std::fmin(std::fabs(ly - 0.84f), std::fabs(ly + 0.78f)));
             col = col * (1.0f - 0.3f * std::fmax(vt, ring));
             // The side away from the light picks up the sky's blue.
             col = mix(col, col * pal::shade() * 2.5f, 0.35f * (1.0f - light));

@@ -4,6 +4,8 @@
 // middle (the envelope) into the eye.
 #include <cmath>
 
+#include "fmath.h"
+
 #include "balloon_shape.h"
 #include "palette.h"
 #include "pictures.h"
@@ -25,7 +27,7 @@ static Rgb landscape(float x, float y, Rgb sky)
         float treetops = (0.004f + 0.012f * near) * std::fabs(noise2(x * (60.0f + 80.0f * (1 - near)), (float)i, 602u + i));
         float top = ridge + treetops;
         if (y > top) continue;
-        float haze = std::pow(1.0f - near, 1.5f);
+        float haze = dpow(1.0f - near, 1.5f);
         Rgb forest = mix(pal::pine(), pal::moss(), 0.25f + 0.25f * fbm2(x * 20.0f, y * 20.0f, 3, 603u + i));
         // Lit slopes face the upper left.
         float slope = (fbm2((x + 0.01f) * scale * 0.3f + 10.0f * i, (float)i * 3.1f, 4, 601u + i) -

@@ -21,7 +21,7 @@ static bool paint_name(const std::string &path, const char *name, const char *ro
     if (has_role && !lettering_make(small, FONT_SANS, role, 0.6f * aspect, 0.09f, 0.0f, 0.41f, 0.25f))
         return false;
     canvas_paint(c, 1, [](Frame) { return Rgba{0, 0, 0, 0}; });
-    canvas_overlay(c, 3, [&](Frame f) {
+    canvas_overlay(c, 2, [&](Frame f) {
         Rgba out = lettering_look(big, f.x, f.y, f.pixel, 0.012f);
         if (has_role) {
             float d = lettering_distance(small, f.x, f.y);

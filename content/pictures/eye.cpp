@@ -6,6 +6,8 @@
 // lashes tapered strokes in clumps. The pupil sits where the picture zoom
 // dives in, so the dive goes through it.
 #include <cmath>
+
+#include "fmath.h"
 #include <vector>
 
 #include "palette.h"
@@ -22,25 +24,25 @@ static float lid_upper(float x)
 {
     float t = (x - CX + 0.03f) / 0.5f;
     float k = std::fmax(0.0f, 1.0f - t * t);
-    return CY - 0.05f + 0.215f * std::pow(k, 0.75f) + 0.02f * t;
+    return CY - 0.05f + 0.215f * dpow(k, 0.75f) + 0.02f * t;
 }
 static float lid_lower(float x)
 {
     float t = (x - CX - 0.01f) / 0.49f;
     float k = std::fmax(0.0f, 1.0f - t * t);
-    return CY - 0.035f - 0.16f * std::pow(k, 0.9f) + 0.03f * t;
+    return CY - 0.035f - 0.16f * dpow(k, 0.9f) + 0.03f * t;
 }
 static float crease(float x)
 {
     float t = (x - CX) / 0.62f;
     float k = std::fmax(0.0f, 1.0f - t * t);
-    return CY + 0.03f + 0.25f * std::pow(k, 0.6f);
+    return CY + 0.03f + 0.25f * dpow(k, 0.6f);
 }
 
 static Rgb iris_colour(float X, float Y)
 {
     float r = std::sqrt(X * X + Y * Y) / R;
-    float th = std::atan2(Y, X) / (2.0f * PI) + 0.5f;  // 0..1 round the pupil
+    float th = datan2(Y, X) / (2.0f * PI) + 0.5f;  // 0..1 round the pupil
     float pupil = 0.36f;
     // Fibres: noise stretched along the radius (many periods round, few out).
     float fib = fbm2_tile(th * 96.0f, r * 3.0f, 4, 201u, 96, 0);
@@ -51,19 +53,19 @@ static Rgb iris_colour(float X, float Y)
     float in = 1.0f - smoothstepf(collar - 0.05f, collar + 0.06f, r);
     Rgb col = mix(outer, inner, in);
     // The collarette: the iris's thickest ring, bright and wavy.
-    float ring = std::exp(-std::pow((r - collar) / 0.03f, 2.0f));
+    float ring = dexp(-sq((r - collar) / 0.03f));
     col = mix(col, srgb8(210, 180, 120), 0.35f * ring);
     // Crypts: dark ovals with radial long axes beside the collarette.
     Cell cr = worley2(th * 30.0f, r * 9.0f, 204u, 0.9f, 30, 0);
-    float crypt = (1.0f - smoothstepf(0.15f, 0.35f, cr.f1)) * std::exp(-std::pow((r - collar - 0.1f) / 0.12f, 2.0f));
+    float crypt = (1.0f - smoothstepf(0.15f, 0.35f, cr.f1)) * dexp(-sq((r - collar - 0.1f) / 0.12f));
     if (hash_float(cr.id) < 0.6f) col = col * (1.0f - 0.55f * crypt);
     // Contraction furrows, faint circles in the outer zone.
-    float furrow = std::fabs(std::sin((r + 0.02f * fib2) * 38.0f));
+    float furrow = std::fabs(dsin((r + 0.02f * fib2) * 38.0f));
     col = col * (1.0f - 0.12f * (1.0f - smoothstepf(0.0f, 0.3f, furrow)) * smoothstepf(0.7f, 0.8f, r));
     col = col * (0.8f + 0.35f * fib2);
     // The limbal ring darkens the rim; the pigment ruff rims the pupil.
     col = col * (1.0f - 0.75f * smoothstepf(0.8f, 1.0f, r));
-    col = mix(col, srgb8(52, 30, 20), 0.8f * std::exp(-std::pow((r - pupil - 0.02f) / 0.025f, 2.0f)));
+    col = mix(col, srgb8(52, 30, 20), 0.8f * dexp(-sq((r - pupil - 0.02f) / 0.025f)));
     float p = smoothstepf(pupil + 0.01f, pupil - 0.01f, r);
     col = mix(col, srgb8(8, 9, 12), p);
     return col;
@@ -82,18 +84,18 @@ static Rgb skin_colour(float x, float y, float up, float lo)
     float ends = 1.0f - smoothstepf(0.3f, 0.52f, std::fabs(x - CX + 0.02f));
     float lidband = (y > up && y < cr ? 1.0f : 0.0f) * ends;
     float dx = (x - CX) / 0.7f, dy = (y - CY - 0.02f) / 0.45f;
-    float socket = std::exp(-(dx * dx + dy * dy) * 2.2f);
+    float socket = dexp(-(dx * dx + dy * dy) * 2.2f);
     float light = 0.72f + 0.35f * saturate(0.5f - 0.6f * (x - CX) + 0.8f * (y - CY));
     light *= 1.0f - 0.3f * socket * (1.0f - lidband);
     // The lid bulges: bright along its middle, shade at the crease.
     if (lidband > 0.0f) {
         float t = (y - up) / std::fmax(cr - up, 0.01f);
-        light *= 1.0f + lidband * (-0.1f + 0.22f * std::sin(t * PI) - 0.25f * smoothstepf(0.75f, 1.0f, t));
+        light *= 1.0f + lidband * (-0.1f + 0.22f * dsin(t * PI) - 0.25f * smoothstepf(0.75f, 1.0f, t));
     }
-    float under = y < lo ? std::exp(-std::pow((lo - y - 0.05f) / 0.05f, 2.0f)) : 0.0f;
+    float under = y < lo ? dexp(-sq((lo - y - 0.05f) / 0.05f)) : 0.0f;
     light *= 1.0f - 0.12f * under;
     // The crease line itself.
-    light *= 1.0f - 0.3f * std::exp(-std::pow((y - cr) / 0.01f, 2.0f)) * ends;
+    light *= 1.0f - 0.3f * dexp(-sq((y - cr) / 0.01f)) * ends;
     col = col * light;
     return mix(col, col * pal::shade() * 2.2f, 0.25f * (1.0f - light));
 }
@@ -129,7 +131,7 @@ static Rgb eyeball(float x, float y, float up)
     float w = smoothstepf(0.006f, -0.003f, win) * smoothstepf(-0.001f, 0.002f, bars);
     col = mix(col, Rgb{1.0f, 0.98f, 0.95f}, 0.8f * w);
     float h2 = std::sqrt((X - 0.07f) * (X - 0.07f) + (Y + 0.06f) * (Y + 0.06f));
-    col = col + Rgb{0.2f, 0.21f, 0.22f} * std::exp(-std::pow(h2 / 0.012f, 2.0f));
+    col = col + Rgb{0.2f, 0.21f, 0.22f} * dexp(-sq(h2 / 0.012f));
     return col;
 }
 
@@ -144,7 +146,7 @@ bool paint_eye(const std::string &path)
         float t = rng_range(rng, -0.44f, 0.47f);
         float x = CX + t, y = lid_upper(x) + 0.004f;
         float outer = (t + 0.44f) / 0.91f;                       // 0 inner corner, 1 outer
-        float len = (0.05f + 0.07f * std::sin(outer * PI * 0.9f + 0.2f)) * rng_range(rng, 0.75f, 1.1f);
+        float len = (0.05f + 0.07f * dsin(outer * PI * 0.9f + 0.2f)) * rng_range(rng, 0.75f, 1.1f);
         float clump = std::floor(t * 28.0f) / 28.0f;             // lashes gather in clumps
         float lean = 0.25f + 0.9f * (clump + 0.1f) + rng_range(rng, -0.08f, 0.08f);
         float dx = lean * len, dy = len * (0.75f - 0.25f * std::fabs(lean));
@@ -166,7 +168,7 @@ bool paint_eye(const std::string &path)
         float base = 0.40f + 0.05f * (1.0f - (t - 0.05f) * (t - 0.05f) / 0.36f) + rng_range(rng, -0.025f, 0.03f);
         float len = rng_range(rng, 0.04f, 0.08f) * (1.0f - 0.4f * std::fabs(t));
         float ang = 0.25f - 0.45f * (t + 0.58f) / 1.2f + rng_range(rng, -0.12f, 0.12f);
-        float dx = std::cos(ang) * len, dy = std::sin(ang) * len * 0.5f;
+        float dx = dcos(ang) * len, dy = dsin(ang) * len * 0.5f;
         strokes.push_back({x, base, x + dx * 0.5f, base + dy * 1.2f, x + dx, base + dy * 0.4f, 0.0035f, 0.0008f});
     }
     draw_strokes(hair, c, strokes.data(), (int)strokes.size());
@@ -180,14 +182,14 @@ bool paint_eye(const std::string &path)
             Rgb ball = eyeball(f.x, f.y, up);
             col = mix(skin, ball, cover(d, f.pixel * 1.5f));
             // The wet lid margins: the lower waterline pink, the upper dark.
-            float margin_lo = std::exp(-std::pow((f.y - lo - 0.004f) / 0.006f, 2.0f));
-            float margin_up = std::exp(-std::pow((f.y - up) / 0.007f, 2.0f));
+            float margin_lo = dexp(-sq((f.y - lo - 0.004f) / 0.006f));
+            float margin_up = dexp(-sq((f.y - up) / 0.007f));
             col = mix(col, srgb8(200, 120, 116), 0.6f * margin_lo);
             col = mix(col, srgb8(70, 40, 36), 0.7f * margin_up);
         }
         // The caruncle, a small pink mound at the inner corner.
         float cx = f.x - (CX - 0.44f), cy = f.y - (CY - 0.03f);
-        float car = std::exp(-(cx * cx / 0.0006f + cy * cy / 0.0005f));
+        float car = dexp(-(cx * cx / 0.0006f + cy * cy / 0.0005f));
         col = mix(col, srgb8(196, 110, 110), 0.8f * car);
         col = finish(col, f.x, f.y, ASPECT, 240u, 0.45f);
         return rgba(col, 1.0f);

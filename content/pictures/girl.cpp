@@ -6,6 +6,8 @@
 // the demo's sky with the balloon far off.
 #include <cmath>
 
+#include "fmath.h"
+
 #include "palette.h"
 #include "pictures.h"
 
@@ -49,7 +51,7 @@ static float hair_back(float x, float y)
     float top = ellipse(x, y, 0.0f, 0.1f, 0.215f, 0.235f);
     // Long hair falling to the shoulders, widening a little.
     float w = 0.2f + 0.06f * smoothstepf(0.0f, -0.3f, y);
-    float ragged = -0.35f - 0.035f * (1.0f - std::fabs(x) / 0.26f) + 0.012f * std::sin(x * 70.0f) * std::sin(x * 23.0f + 1.0f);
+    float ragged = -0.35f - 0.035f * (1.0f - std::fabs(x) / 0.26f) + 0.012f * dsin(x * 70.0f) * dsin(x * 23.0f + 1.0f);
     float fall = std::fmax(std::fabs(x) - w, std::fmax(y - 0.1f, ragged - y));
     return smin(top, fall, 0.06f);
 }
@@ -57,8 +59,8 @@ static float hair_back(float x, float y)
 // right) from a parting, following the head's outline.
 static float fringe(float x, float y)
 {
-    float line = 0.15f - 0.09f * std::exp(-std::pow((x + 0.02f) / 0.11f, 2.0f)) * (0.6f + 1.6f * saturate(x + 0.1f))
-                 + 0.004f * std::sin(x * 60.0f);
+    float line = 0.15f - 0.09f * dexp(-sq((x + 0.02f) / 0.11f)) * (0.6f + 1.6f * saturate(x + 0.1f))
+                 + 0.004f * dsin(x * 60.0f);
     return line - y;  // < 0 above the hair line
 }
 // The locks that frame the face: a band just inside the face's outline,
@@ -85,7 +87,7 @@ static Rgb background(float x, float y)
     // The envelope narrows to its mouth below.
     float taper = std::fabs(bx) - BR * saturate((by + 0.05f) / 0.05f);
     env = smin(env, std::fmax(taper, std::fmax(-by - 0.042f, by)), 0.012f);
-    float gore = std::cos(std::asin(clampf(bx / BR, -1.0f, 1.0f)) * 8.0f) * 0.5f + 0.5f;
+    float gore = dcos(dasin(clampf(bx / BR, -1.0f, 1.0f)) * 8.0f) * 0.5f + 0.5f;
     float lit = saturate(0.55f - 0.8f * bx / BR + 0.5f * by / BR);
     Rgb bcol = mix(pal::rust(), pal::amber(), gore) * (0.55f + 0.6f * lit);
     sky = mix(sky, mix(bcol, sky, 0.2f), smoothstepf(0.0015f, -0.0015f, env));
@@ -111,15 +113,15 @@ static Rgb face_features(float x, float y, Rgb skin, float px)
 {
     Rgb col = skin;
     // Blush on the cheeks; a warmer nose tip.
-    float blush = std::exp(-(std::pow((std::fabs(x) - 0.085f) / 0.045f, 2.0f) + std::pow((y + 0.045f) / 0.035f, 2.0f)));
+    float blush = dexp(-(sq((std::fabs(x) - 0.085f) / 0.045f) + sq((y + 0.045f) / 0.035f)));
     col = mix(col, srgb8(214, 120, 112), 0.35f * blush);
     // The nose: shade along its right side (away from the light), a lit
     // bridge, the tip and the nostrils.
-    float side = std::exp(-std::pow((x - 0.018f) / 0.008f, 2.0f)) * smoothstepf(0.04f, -0.0f, y) * smoothstepf(-0.065f, -0.035f, y);
+    float side = dexp(-sq((x - 0.018f) / 0.008f)) * smoothstepf(0.04f, -0.0f, y) * smoothstepf(-0.065f, -0.035f, y);
     col = col * (1.0f - 0.18f * side);
-    float bridge = std::exp(-std::pow((x + 0.006f) / 0.01f, 2.0f)) * smoothstepf(0.04f, -0.01f, y) * smoothstepf(-0.06f, -0.02f, y);
+    float bridge = dexp(-sq((x + 0.006f) / 0.01f)) * smoothstepf(0.04f, -0.01f, y) * smoothstepf(-0.06f, -0.02f, y);
     col = col * (1.0f + 0.08f * bridge);
-    float under = std::exp(-(std::pow(x / 0.03f, 2.0f) + std::pow((y + 0.068f) / 0.008f, 2.0f)));
+    float under = dexp(-(sq(x / 0.03f) + sq((y + 0.068f) / 0.008f)));
     col = col * (1.0f - 0.25f * under);
     for (int s = -1; s <= 1; s += 2) {
         float n = ellipse(x, y, 0.014f * s, -0.061f, 0.0075f, 0.004f);
@@ -127,33 +129,33 @@ static Rgb face_features(float x, float y, Rgb skin, float px)
     }
     // Mouth: the upper lip a bow, the lower fuller and lit, the line between dark.
     float mx = x, my = y + 0.108f;
-    float bow = 0.006f * std::cos(mx / 0.045f * PI * 1.5f) + 0.004f;
-    float upper = std::fmax(std::fabs(mx) - 0.046f, std::fmax(-my, my - bow - 0.009f * (1.0f - std::pow(mx / 0.046f, 2.0f))));
+    float bow = 0.006f * dcos(mx / 0.045f * PI * 1.5f) + 0.004f;
+    float upper = std::fmax(std::fabs(mx) - 0.046f, std::fmax(-my, my - bow - 0.009f * (1.0f - sq(mx / 0.046f))));
     float lower = ellipse(mx, my, 0.0f, -0.0025f, 0.04f, 0.013f);
     lower = std::fmax(lower, my - 0.0f);
     Rgb lip = srgb8(186, 92, 92);
     col = mix(col, lip * 0.8f, smoothstepf(px, -px, upper));
     float lowlit = saturate(0.6f + (-my) * 30.0f - mx * 8.0f);
     col = mix(col, lip * (0.85f + 0.35f * lowlit), smoothstepf(px, -px, lower));
-    float line = std::fabs(my - 0.0005f - 0.0015f * std::cos(mx / 0.045f * PI)) - 0.0012f;
+    float line = std::fabs(my - 0.0005f - 0.0015f * dcos(mx / 0.045f * PI)) - 0.0012f;
     col = mix(col, srgb8(90, 40, 44), smoothstepf(px, -px, std::fmax(line, std::fabs(mx) - 0.047f)));
-    float corner = std::exp(-(std::pow((std::fabs(mx) - 0.047f) / 0.005f, 2.0f) + std::pow(my / 0.005f, 2.0f)));
+    float corner = dexp(-(sq((std::fabs(mx) - 0.047f) / 0.005f) + sq(my / 0.005f)));
     col = col * (1.0f - 0.3f * corner);
     // Chin shade and the lower lip's shadow.
-    col = col * (1.0f - 0.12f * std::exp(-(std::pow(x / 0.03f, 2.0f) + std::pow((y + 0.135f) / 0.01f, 2.0f))));
+    col = col * (1.0f - 0.12f * dexp(-(sq(x / 0.03f) + sq((y + 0.135f) / 0.01f))));
 
     // The eyes, both alike.
     for (int s = -1; s <= 1; s += 2) {
         float ex = x - 0.068f * s, ey = y - 0.035f;
         float t = ex / 0.043f;
         float k = std::fmax(0.0f, 1.0f - t * t);
-        float upl = 0.019f * std::pow(k, 0.8f) + 0.003f * t * s;
-        float lol = -0.013f * std::pow(k, 0.9f);
+        float upl = 0.019f * dpow(k, 0.8f) + 0.003f * t * s;
+        float lol = -0.013f * dpow(k, 0.9f);
         float open = std::fmax(ey - upl, lol - ey);
         // The lid above: a socket shade and the crease.
-        float sock = std::exp(-(std::pow(ex / 0.05f, 2.0f) + std::pow((ey - 0.012f) / 0.02f, 2.0f)));
+        float sock = dexp(-(sq(ex / 0.05f) + sq((ey - 0.012f) / 0.02f)));
         col = col * (1.0f - 0.14f * sock);
-        float creaseline = std::exp(-std::pow((ey - upl - 0.011f - 0.004f * k) / 0.0025f, 2.0f)) * k;
+        float creaseline = dexp(-sq((ey - upl - 0.011f - 0.004f * k) / 0.0025f)) * k;
         col = col * (1.0f - 0.25f * creaseline);
         if (open < px * 2.0f && std::fabs(t) < 1.0f) {
             Rgb white = srgb8(226, 218, 212) * (0.75f + 0.2f * k);
@@ -161,7 +163,7 @@ static Rgb face_features(float x, float y, Rgb skin, float px)
             Rgb eye = white;
             if (ir < 0.018f) {
                 float rr = ir / 0.0165f;
-                float th = std::atan2(ey, ex) / (2.0f * PI) + 0.5f;
+                float th = datan2(ey, ex) / (2.0f * PI) + 0.5f;
                 float fib = fbm2_tile(th * 48.0f, rr * 3.0f, 3, 310u, 48, 0);
                 Rgb outer = mix(srgb8(62, 92, 112), srgb8(110, 144, 156), 0.5f + 0.6f * fib);
                 Rgb inner = mix(srgb8(120, 80, 40), srgb8(190, 136, 64), 0.5f + 0.6f * fib);
@@ -186,7 +188,7 @@ static Rgb face_features(float x, float y, Rgb skin, float px)
         // The brow: a tapered arc, lit hair over skin.
         float bt = (ex * s + 0.045f) / 0.1f;  // 0 at the inner end, 1 at the tail
         if (bt > 0.0f && bt < 1.0f) {
-            float by = 0.068f + 0.016f * std::sin(bt * PI * 0.9f) - 0.008f * bt;
+            float by = 0.068f + 0.016f * dsin(bt * PI * 0.9f) - 0.008f * bt;
             float bw = 0.0075f * (1.0f - 0.7f * bt) + 0.0015f;
             float b = std::fabs(ey - by) - bw;
             float hairs = 0.75f + 0.25f * noise2(ex * 900.0f, ey * 300.0f, 311u);
@@ -202,11 +204,11 @@ static Rgb hair_colour(float x, float y, float px)
     // towards the light.
     float cx = x - 0.04f, cy = y - 0.33f;
     float r = len2(cx, cy);
-    float th = std::atan2(cy, cx) / (2.0f * PI) + 0.5f;
+    float th = datan2(cy, cx) / (2.0f * PI) + 0.5f;
     float strands = fbm2_tile(th * 220.0f, r * 5.0f, 4, 320u, 220, 0);
     float clumps = fbm2_tile(th * 40.0f, r * 2.0f, 3, 321u, 40, 0);
     Rgb dark = srgb8(58, 32, 24), mid = srgb8(120, 64, 38), light = srgb8(196, 124, 70);
-    float sheen = std::exp(-std::pow((r - 0.2f - 0.02f * clumps) / 0.05f, 2.0f)) * saturate(0.7f - x * 2.0f);
+    float sheen = dexp(-sq((r - 0.2f - 0.02f * clumps) / 0.05f)) * saturate(0.7f - x * 2.0f);
     Rgb col = mix(dark, mid, saturate(0.45f + 0.8f * clumps + 0.5f * strands));
     col = mix(col, light, 0.75f * sheen * saturate(0.6f + strands * 1.5f));
     // Lower hair falls into shade.
@@ -253,7 +255,7 @@ bool paint_girl(const std::string &path)
         float db = std::fmax(body(x, y), -neckline);
         col = mix(col, sweater(x, y), smoothstepf(px, -px, db));
         float collar = std::fmax(std::fabs(neckline) - 0.013f, body(x, y));
-        float rib = 0.85f + 0.15f * std::cos(std::atan2(y + 0.305f, x) * 90.0f);
+        float rib = 0.85f + 0.15f * dcos(datan2(y + 0.305f, x) * 90.0f);
         col = mix(col, sweater(x, y) * 1.2f * rib, smoothstepf(px, -px, collar));
         // The face.
         float d = head(x, y);
@@ -272,7 +274,7 @@ bool paint_girl(const std::string &path)
         float column = (0.074f - std::fabs(x)) - 0.5f * std::fmax(y + 0.1f, 0.0f);
         front = std::fmax(front, column);
         // The hair shades the skin just beside it.
-        float near = std::exp(-std::pow(std::fmax(front, 0.0f) / 0.014f, 2.0f)) * smoothstepf(px, -px, d);
+        float near = dexp(-sq(std::fmax(front, 0.0f) / 0.014f)) * smoothstepf(px, -px, d);
         col = col * (1.0f - 0.3f * near);
         col = mix(col, hair_colour(x, y, px), smoothstepf(px, -px, front));
         col = finish(col, f.x, f.y, ASPECT, 330u, 0.4f);

@@ -3,6 +3,8 @@
 // darker in the depth of the crown.
 #include <cmath>
 
+#include "fmath.h"
+
 #include "palette.h"
 #include "pictures.h"
 
@@ -29,7 +31,7 @@ bool paint_leaves(const std::string &path)
                           rng_range(rng, 0.035f, 0.06f), rng_float(rng), depth});
     }
     for (const Leaf &l : leaves) {
-        float ca = std::cos(l.angle), sa = std::sin(l.angle);
+        float ca = dcos(l.angle), sa = dsin(l.angle);
         int r = (int)(l.size * N * 1.1f) + 2;
         int cx = (int)(l.x * N), cy = (int)(l.y * N);
         for (int py = cy - r; py <= cy + r; py++)
@@ -38,7 +40,7 @@ bool paint_leaves(const std::string &path)
                 float lx = (dx * ca + dy * sa) / l.size, ly = (-dx * sa + dy * ca) / l.size;
                 // Vesica: two circles of radius R whose centres sit off the axis.
                 const float R = 0.62f, off = 0.42f;
-                float d = std::fmax(std::hypot(lx, ly - off), std::hypot(lx, ly + off)) - R;
+                float d = std::fmax(dhypot(lx, ly - off), dhypot(lx, ly + off)) - R;
                 if (d > 0.02f) continue;
                 float a = saturate(0.5f - d * l.size * N);
                 float vein = 1.0f - smoothstepf(0.0f, 0.05f, std::fabs(ly));

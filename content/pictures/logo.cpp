@@ -5,6 +5,8 @@
 // the clear colour that surrounds the grid.
 #include <cmath>
 
+#include "fmath.h"
+
 #include "lettering.h"
 #include "palette.h"
 #include "pictures.h"
@@ -27,7 +29,7 @@ static Rgb balloon_emblem(Rgb under, float x, float y, float px)
     env = std::fmin(env, body) - h * h * 0.006f;
     if (env > 0.02f) return under;  // under may be a "nothing here" marker
     float u = clampf(bx / R, -1.0f, 1.0f);
-    float gore = std::cos(std::asin(u) * 6.0f);
+    float gore = dcos(dasin(u) * 6.0f);
     float nx = u, ny = by / R, nz = std::sqrt(std::fmax(0.0f, 1.0f - nx * nx - ny * ny * 0.5f));
     float light = wrap_light(nx, ny * 0.7f, nz, 0.45f);
     Rgb col = mix(pal::rust(), pal::amber(), smoothstepf(-0.2f, 0.2f, gore));
@@ -43,7 +45,7 @@ static Rgb balloon_emblem(Rgb under, float x, float y, float px)
         float ax = 0.026f * s, ay = -0.112f, cx = 0.012f * s, cy = -0.135f;
         float ex = cx - ax, ey = cy - ay;
         float t = saturate(((bx - ax) * ex + (by - ay) * ey) / (ex * ex + ey * ey));
-        float dd = std::hypot(bx - ax - t * ex, by - ay - t * ey) - 0.0012f;
+        float dd = dhypot(bx - ax - t * ex, by - ay - t * ey) - 0.0012f;
         if (cover(dd, px) > 0.5f) out = srgb8(50, 40, 36);
     }
     return out;
@@ -64,11 +66,11 @@ bool paint_logo(const std::string &path)
         float s = f.x / ASPECT + 0.5f, t = f.y + 0.5f;
         Rgb col = sky_view(f.x, t - 0.12f, 501u);
         // Round the title, a calm clearing in the clouds.
-        float clear = std::exp(-(std::pow((s - 0.48f) / 0.32f, 2.0f) + std::pow((t - 0.5f) / 0.14f, 2.0f)));
+        float clear = dexp(-(sq((s - 0.48f) / 0.32f) + sq((t - 0.5f) / 0.14f)));
         col = mix(col, mix(pal::mist(), pal::sky_high(), 0.35f), 0.5f * clear);
         return rgba(col, 1.0f);
     });
-    canvas_overlay(c, 3, [&](Frame f) {
+    canvas_overlay(c, 2, [&](Frame f) {
         Rgba out = {0, 0, 0, 0};
         Rgb emblem = balloon_emblem(Rgb{-1, -1, -1}, f.x, f.y, f.pixel);
         if (emblem.r >= 0.0f) out = rgba(emblem, 1.0f);

@@ -5,6 +5,8 @@
 // alpha is how much shadow there is (0 in full sun).
 #include <cmath>
 
+#include "fmath.h"
+
 #include "palette.h"
 #include "pictures.h"
 
@@ -26,7 +28,7 @@ bool paint_shadow(const std::string &path)
                     dx -= std::round(dx);
                     dy -= std::round(dy);
                     float r2 = (dx * dx + dy * dy) / (s * s);
-                    if (r2 < 12.0f) dark.v[(size_t)y * N + x] += k * std::exp(-r2);
+                    if (r2 < 12.0f) dark.v[(size_t)y * N + x] += k * dexp(-r2);
                 }
         }
     }

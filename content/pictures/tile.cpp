@@ -3,6 +3,8 @@
 // is flat and mid-grey, the neutral value the zoom divides by.
 #include <cmath>
 
+#include "fmath.h"
+
 #include "palette.h"
 #include "pictures.h"
 
@@ -35,7 +37,7 @@ bool paint_tile(const std::string &path)
             k *= 1.0f - 0.25f * (1.0f - s) * (1.0f - s);
         }
         // A faint glaze ripple, fading out towards the very middle.
-        float mid = std::fmin(1.0f, 6.0f * std::hypot(u - 0.5f, v - 0.5f));
+        float mid = std::fmin(1.0f, 6.0f * dhypot(u - 0.5f, v - 0.5f));
         k *= 1.0f + 0.03f * mid * noise2(u * 8.0f, v * 8.0f, 9u, 8, 8);
         Rgb base = mix(pal::cream(), pal::mist(), 0.35f);
         base = base * (grey / luma(base));

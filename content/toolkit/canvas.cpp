@@ -1,6 +1,8 @@
 #include "canvas.h"
 
 #include <cmath>
+
+#include "fmath.h"
 #include <cstdio>
 #include <png.h>
 
@@ -10,19 +12,28 @@
 
 static float srgb_to_linear(float c)
 {
-    return c <= 0.04045f ? c / 12.92f : (float)std::pow((c + 0.055) / 1.055, 2.4);
+    return c <= 0.04045f ? c / 12.92f : (float)dpow((c + 0.055) / 1.055, 2.4);
 }
 
 static float linear_to_srgb(float c)
 {
     c = saturate(c);
-    return c <= 0.0031308f ? 12.92f * c : (float)(1.055 * std::pow((double)c, 1.0 / 2.4) - 0.055);
+    return c <= 0.0031308f ? 12.92f * c : (float)(1.055 * dpow((double)c, 1.0 / 2.4) - 0.055);
 }
+
+struct Srgb8Table {
+    float v[256];
+    Srgb8Table()
+    {
+        for (int i = 0; i < 256; i++) v[i] = srgb_to_linear((float)i / 255.0f);
+    }
+};
 
 Rgb srgb8(int r, int g, int b)
 {
-    return {srgb_to_linear((float)r / 255.0f), srgb_to_linear((float)g / 255.0f),
-            srgb_to_linear((float)b / 255.0f)};
+    static const Srgb8Table table;  // built once, thread-safe
+    auto at = [](int i) { return table.v[i < 0 ? 0 : (i > 255 ? 255 : i)]; };
+    return {at(r), at(g), at(b)};
 }
 
 Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
@@ -237,7 +248,7 @@ bool canvas_write_png(const Canvas &c, const std::string &path, bool alpha, uint
         return false;
     }
     png_init_io(png, fp);
-    png_set_compression_level(png, 9);
+    png_set_compression_level(png, 6);
     png_set_IHDR(png, info, (png_uint_32)c.w, (png_uint_32)c.h, 8,
                  alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

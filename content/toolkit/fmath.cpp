@@ -1,0 +1,142 @@
+#include "fmath.h"
+
+#include <cmath>
+
+static const double LN2_HI = 6.93147180369123816490e-01, LN2_LO = 1.90821492927058770002e-10;
+static const double PIO2_HI = 1.57079632673412561417e+00, PIO2_LO = 6.07710050650619224932e-11;
+static const double PI = 3.14159265358979323846;
+
+// 1 / n! for n = 0..12
+static const double INV_FACT[13] = {1.0, 1.0, 0.5, 1.0 / 6.0, 1.0 / 24.0, 1.0 / 120.0, 1.0 / 720.0, 1.0 / 5040.0,
+                                    1.0 / 40320.0, 1.0 / 362880.0, 1.0 / 3628800.0, 1.0 / 39916800.0,
+                                    1.0 / 479001600.0};
+
+double dexp(double x)
+{
+    if (x > 700.0) x = 700.0;
+    if (x < -700.0) return 0.0;
+    double k = std::floor(x * 1.44269504088896340736 + 0.5);
+    double r = (x - k * LN2_HI) - k * LN2_LO;  // |r| <= ln2 / 2
+    // Taylor series to r^12 by Horner: error far below a double's last bit.
+    double p = INV_FACT[12];
+    for (int i = 11; i >= 0; i--) p = p * r + INV_FACT[i];
+    return std::ldexp(p, (int)k);
+}
+
+double dlog(double x)
+{
+    if (x <= 0.0) return -745.0;
+    int e;
+    double m = std::frexp(x, &e);  // m in [0.5, 1)
+    if (m < 0.70710678118654752440) {
+        m *= 2.0;
+        e--;
+    }
+    double f = m - 1.0, s = f / (2.0 + f), s2 = s * s;
+    // log(1 + f) = 2 atanh(s) = 2 (s + s^3/3 + s^5/5 + ...), |s| < 0.172
+    double sum = 0.0, pw = s;
+    for (int i = 0; i < 12; i++) {
+        sum += pw / (double)(2 * i + 1);
+        pw *= s2;
+    }
+    return (double)e * LN2_HI + ((double)e * LN2_LO + 2.0 * sum);
+}
+
+double dpow(double x, double y)
+{
+    if (x <= 0.0) return y == 0.0 ? 1.0 : 0.0;
+    if (y == 2.0) return x * x;
+    if (y == 1.0) return x;
+    return dexp(y * dlog(x));
+}
+
+// sin and cos of |r| <= pi/4, by Horner on their Taylor series.
+static double sin_poly(double r)
+{
+    double r2 = r * r;
+    double q = 1.0 / 6227020800.0;               // 1/13!
+    q = q * r2 - 1.0 / 39916800.0;               // 1/11!
+    q = q * r2 + 1.0 / 362880.0;                 // 1/9!
+    q = q * r2 - 1.0 / 5040.0;                   // 1/7!
+    q = q * r2 + 1.0 / 120.0;                    // 1/5!
+    q = q * r2 - 1.0 / 6.0;                      // 1/3!
+    return r + r * r2 * q;
+}
+static double cos_poly(double r)
+{
+    double r2 = r * r;
+    double q = 1.0 / 87178291200.0;              // 1/14!
+    q = q * r2 - 1.0 / 479001600.0;              // 1/12!
+    q = q * r2 + 1.0 / 3628800.0;                // 1/10!
+    q = q * r2 - 1.0 / 40320.0;                  // 1/8!
+    q = q * r2 + 1.0 / 720.0;                    // 1/6!
+    q = q * r2 - 1.0 / 24.0;                     // 1/4!
+    q = q * r2 + 0.5;
+    return 1.0 - r2 * q;
+}
+
+static void reduce(double x, double &r, int &q)
+{
+    double k = std::floor(x * 0.63661977236758134308 + 0.5);
+    r = (x - k * PIO2_HI) - k * PIO2_LO;
+    double m = std::fmod(k, 4.0);
+    if (m < 0) m += 4.0;
+    q = (int)m;
+}
+
+double dsin(double x)
+{
+    double r;
+    int q;
+    reduce(x, r, q);
+    switch (q) {
+    case 0: return sin_poly(r);
+    case 1: return cos_poly(r);
+    case 2: return -sin_poly(r);
+    default: return -cos_poly(r);
+    }
+}
+
+double dcos(double x)
+{
+    double r;
+    int q;
+    reduce(x, r, q);
+    switch (q) {
+    case 0: return cos_poly(r);
+    case 1: return -sin_poly(r);
+    case 2: return -cos_poly(r);
+    default: return sin_poly(r);
+    }
+}
+
+// atan of 0 <= t <= 1.
+static double atan_unit(double t)
+{
+    // Two half-angle steps bring t below tan(pi/16) ~ 0.2.
+    for (int i = 0; i < 2; i++) t = t / (1.0 + std::sqrt(1.0 + t * t));
+    double t2 = t * t, pw = t, sum = 0.0;
+    for (int i = 0; i < 14; i++) {
+        sum += (i & 1 ? -pw : pw) / (double)(2 * i + 1);
+        pw *= t2;
+    }
+    return 4.0 * sum;
+}
+
+double datan2(double y, double x)
+{
+    if (x == 0.0 && y == 0.0) return 0.0;
+    double ax = std::fabs(x), ay = std::fabs(y);
+    double a = ay <= ax ? atan_unit(ay / ax) : PI / 2 - atan_unit(ax / ay);
+    if (x < 0.0) a = PI - a;
+    return y < 0.0 ? -a : a;
+}
+
+double dasin(double x)
+{
+    if (x >= 1.0) return PI / 2;
+    if (x <= -1.0) return -PI / 2;
+    return datan2(x, std::sqrt(1.0 - x * x));
+}
+
+float dhypot(float x, float y) { return std::sqrt(x * x + y * y); }
