@@ -20,7 +20,8 @@ struct Mesh3D {
 // n-th "v" line. The record and its arrays belong to the caller, who releases
 // them with freeMesh3D. Null when the file cannot be opened, memory runs out,
 // or a face uses a vertex that some array lacks (that prints one line naming
-// the file and the face's line). Values missing from a line are read as 0.
+// the file and the face's line). Values missing from a line are read as 0
+// (for a face: index entry 0, the first vertex), so the arrays stay parallel.
 Mesh3D *loadOBJ(const char *path);
 // Sets the four array pointers to the mesh and draws its triangles with the
 // client arrays the caller has enabled. Null draws nothing.
