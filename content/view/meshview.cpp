@@ -3,17 +3,21 @@
 // and writes the frame to PNG. Needs an X display with GLX.
 //
 //   nimbora-meshview --out F.png [--size WxH] [--fov DEG] [--modulate]
-//       mesh M.obj [tex T.png] [t X Y Z] [r DEG X Y Z] [s K] [mesh ...]
+//       mesh M.obj [tex T.png | weights W.txt] [t X Y Z] [r DEG X Y Z] [s K]
+//       [mesh ...]
 //
 // Steps apply in order, like glTranslatef/glRotatef/glScalef after a
 // glLoadIdentity. Without a picture a mesh shows lit and grey; with one it
 // shows the way the demo's fixed pipeline draws it (GL_DECAL), or lit and
-// textured with --modulate.
+// textured with --modulate. With weights (one number a line, one line per
+// vertex, like the monster's movement weights) it shows them as colours:
+// blue for 0 through to red for 1.
 #include <GL/glx.h>
 #include <GL/glu.h>
 #include <X11/Xlib.h>
 #include <png.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +34,7 @@ struct Step {
     float a[4];
 };
 struct Object {
-    std::string mesh, texture;
+    std::string mesh, texture, weights;
     std::vector<Step> steps;
 };
 
@@ -144,6 +148,23 @@ static bool draw_object(const Object &o)
         changeMeshColor(mesh, 0.5f, 0.5f, 0.5f, 1.0f);
         glDisable(GL_TEXTURE_2D);
     }
+    if (!o.weights.empty()) {
+        FILE *f = fopen(o.weights.c_str(), "r");
+        if (!f) {
+            printf("meshview: cannot read %s\n", o.weights.c_str());
+            freeMesh3D(mesh);
+            return false;
+        }
+        char line[64];
+        for (int v = 0; v * 4 < mesh->colors_len && fgets(line, sizeof line, f); v++) {
+            float w = strtof(line, nullptr);
+            float *c = mesh->colors + 4 * v;
+            c[0] = 0.15f + 0.6f * w;
+            c[1] = 0.15f + 0.3f * (1.0f - std::fabs(2.0f * w - 1.0f));
+            c[2] = 0.75f - 0.6f * w;
+        }
+        fclose(f);
+    }
     glPushMatrix();
     for (const Step &s : o.steps) {
         if (s.kind == 't')
@@ -189,10 +210,13 @@ int main(int argc, char **argv)
             modulate = true;
         } else if (a == "mesh") {
             need(1);
-            objects.push_back(Object{argv[++i], "", {}});
+            objects.push_back(Object{argv[++i], "", "", {}});
         } else if (!objects.empty() && a == "tex") {
             need(1);
             objects.back().texture = argv[++i];
+        } else if (!objects.empty() && a == "weights") {
+            need(1);
+            objects.back().weights = argv[++i];
         } else if (!objects.empty() && (a == "t" || a == "r" || a == "s")) {
             int n = a == "t" ? 3 : a == "r" ? 4 : 1;
             need(n);
@@ -206,7 +230,7 @@ int main(int argc, char **argv)
         }
     }
     if (!out || objects.empty()) {
-        printf("usage: nimbora-meshview --out F.png [--size WxH] [--fov DEG] [--modulate] mesh M.obj [tex T.png] [t X Y Z] [r DEG X Y Z] [s K] ...\n");
+        printf("usage: nimbora-meshview --out F.png [--size WxH] [--fov DEG] [--modulate] mesh M.obj [tex T.png | weights W.txt] [t X Y Z] [r DEG X Y Z] [s K] ...\n");
         return 2;
     }
     if (!open_window(w, h))
