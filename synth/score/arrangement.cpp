@@ -444,7 +444,7 @@ static void close()
 // as the picture does; the reverb rings out after.
 static void section_levels()
 {
-    static const float level[] = {-10, 0, -3, 0, 0, -7, -4, 1, 1, -3, 2, -8, -8, -3, -3, 0, -7};
+    static const float level[] = {-7, 0, -3, 0, 0, -7, -4, 1, 1, -3, 3, -8, -8, -3, -3, 0, -7};
     static_assert(sizeof level / sizeof level[0] == S_CLOSE + 1, "one level per section");
     // The scene changes: before each, everything stops for an eighth note
     // (the reverb rings through), so the new section lands on a clean downbeat.

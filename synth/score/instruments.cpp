@@ -342,7 +342,7 @@ void score_instruments(SynSong *song)
     t[T_PLUCK] = synth("pluck", pluck(), -12.0f, 0.1f, 0.2f, 0.3f, 0.35f, 16);
     t[T_BELL] = synth("bell", bell(), -13.0f, -0.15f, 0.35f, 0.35f, 0.0f, 16);
     t[T_EPIANO] = synth("epiano", epiano(), -10.0f, 0.05f, 0.2f, 0.12f, 0.2f, 24);
-    t[T_BRASS] = synth("brass", brass(), -11.0f, -0.1f, 0.2f, 0.1f, 0.25f, 16);
+    t[T_BRASS] = synth("brass", brass(), -11.0f, -0.1f, 0.2f, 0.1f, 0.25f, 40);
     t[T_LEAD] = synth("lead", lead(), -11.0f, 0.0f, 0.18f, 0.22f, 0.0f, 1);
     t[T_FLUTE] = synth("flute", flute(), -11.0f, 0.0f, 0.3f, 0.25f, 0.0f, 1);
     t[T_SUPERSAW] = synth("supersaw", supersaw(), -11.0f, 0.0f, 0.22f, 0.15f, 0.25f, 24);
