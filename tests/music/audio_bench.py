@@ -138,7 +138,7 @@ def correlation(a, b):
 
 
 def parse_times(stderr):
-    """music_play's "asyncplay=T stopped=T freed=T" line as a dict."""
+    """music_play's "asyncplay=T stopped=T freed=T period=FRAMES" line as a dict."""
     for line in stderr.splitlines():
         if line.startswith("asyncplay="):
             return {k: float(v) for k, v in (f.split("=") for f in line.split())}

@@ -5,7 +5,7 @@
 // the flag clears, to hear what the refill writes past the end of the stream.
 // Standard output carries the module's messages only; the times of AsyncPlay,
 // of the flag's clearing and of FreeMusic (CLOCK_MONOTONIC seconds) go to
-// standard error as "asyncplay=T stopped=T freed=T".
+// standard error as "asyncplay=T stopped=T freed=T period=FRAMES".
 #include <signal.h>
 #include <time.h>
 
@@ -45,12 +45,14 @@ int main(int argc, char **argv)
     while (qx_isrunning.load())
         nanosleep(&tick, nullptr);
     double stopped = now();
+    snd_pcm_uframes_t period = qx_frames;
     if (argc == 3) {
         double linger = atof(argv[2]);
         struct timespec pause = {(time_t)linger, (long)((linger - (time_t)linger) * 1e9)};
         nanosleep(&pause, nullptr);
     }
     FreeMusic();
-    fprintf(stderr, "asyncplay=%.6f stopped=%.6f freed=%.6f\n", asyncplay, stopped, now());
+    fprintf(stderr, "asyncplay=%.6f stopped=%.6f freed=%.6f period=%lu\n", asyncplay, stopped, now(),
+            (unsigned long)period);
     return 0;
 }

@@ -76,9 +76,16 @@ class StreamTest(unittest.TestCase):
                     self.assertGreater(correlation(rec[lag + start:lag + len(ref), c],
                                                    ref[start:, c]), 0.9999)
                 # Past the end: the rest of the last period is the earlier
-                # period's tail, then whole periods repeat until FreeMusic.
+                # period's tail, then that buffer repeats until FreeMusic.
+                period = int(p.times["period"])
+                self.assertAlmostEqual(period, PERIOD_TIME * p.rate, delta=0.02 * p.rate)
+                r = len(ref) % period
+                last_buffer = np.concatenate([ref[len(ref) - r:], ref[len(ref) - period:len(ref) - r]])
                 tail = rec[lag + len(ref):]
-                self.assertGreater(len(tail), 0)
+                self.assertGreaterEqual(len(tail), period - r + 2 * period)
+                np.testing.assert_array_equal(tail[:period - r], last_buffer[r:])
+                np.testing.assert_array_equal(tail[period - r:2 * period - r], last_buffer)
+                np.testing.assert_array_equal(tail[2 * period - r:3 * period - r], last_buffer)
                 # The fill that met the end cleared the flag, about a buffer
                 # of sound ahead of what the sink had played.
                 t = p.times
