@@ -1,31 +1,43 @@
 #version 110
-// The teleport's surface: its picture flows along the gate, and bands of
-// light run round it and pulse faster as the scene goes on; the rim that
-// faces away from the viewer glows.
+// The teleport gate's surfaces. The funnel is light: its picture (t from 0
+// at the heart to 0.75 at the rim, s once round) turns, the inner part
+// faster, over a fainter layer turning the other way, and its heart throbs.
+// The ring and pylons (t from 0.78) are plated metal, lit softly, with a
+// surge of light running round the gate's glowing channel.
 uniform sampler2D texture;
 uniform float time;      // seconds into the scene
 
 varying vec3 eye_position;
 varying vec3 eye_normal;
+varying float gate_angle;
+
+const float FUNNEL_TOP = 0.765;
 
 void main()
 {
     vec2 st = gl_TexCoord[0].st;
-    // Two layers of the picture sliding past each other.
-    vec4 base = texture2D(texture, st + vec2(time * 0.03, 0.0));
-    vec4 flow = texture2D(texture, st * 1.7 + vec2(-time * 0.07, time * 0.11));
-    vec3 surface = mix(gl_Color.rgb, base.rgb, base.a);
-
-    // Bands of energy travelling along s, quickening with time.
-    float speed = 1.5 + 0.04 * min(time, 30.0);
-    float band = pow(0.5 + 0.5 * sin((st.s * 6.2832 * 3.0) - time * speed * 2.0 + st.t * 4.0), 6.0);
-    vec3 energy = vec3(0.45, 0.85, 1.0) * (0.35 * flow.g + 0.65 * band);
-
-    vec3 n = normalize(eye_normal);
-    vec3 v = normalize(-eye_position);
-    float rim = pow(1.0 - abs(dot(n, v)), 2.5);
-    float pulse = 0.75 + 0.25 * sin(time * 4.0);
-
-    vec3 colour = surface + energy * (0.5 + 0.5 * pulse) + vec3(0.5, 0.8, 1.0) * rim * 0.6;
+    vec3 colour;
+    if (st.t < FUNNEL_TOP) {
+        float r = clamp(st.t / 0.75, 0.0, 1.0);
+        // Turning faster inwards winds the arms tighter as the scene goes on;
+        // gently, so that they stay arms.
+        float spin = time * (0.07 + 0.025 * (1.0 - r));
+        vec3 near = texture2D(texture, vec2(st.s - spin, st.t)).rgb;
+        vec3 back = texture2D(texture, vec2(0.37 - st.s + 0.5 * spin, st.t)).rgb;
+        float throb = 0.5 + 0.5 * sin(time * 3.3);
+        colour = near + 0.3 * back * (1.0 - r)
+            + vec3(0.95, 0.9, 0.75) * (0.5 * throb * exp(-r * r / 0.015));
+    } else {
+        vec4 plate = texture2D(texture, st);
+        vec3 n = normalize(eye_normal);
+        vec3 l = normalize(vec3(1.0) - eye_position);
+        float diffuse = abs(dot(n, l));
+        colour = plate.rgb * (0.75 + 0.35 * diffuse);
+        // The channel runs along the middle of the band; a surge goes round.
+        float across = (st.t - 0.78) / 0.22;
+        float channel = exp(-pow((across - 0.5) / 0.09, 2.0));
+        float surge = pow(0.5 + 0.5 * sin(gate_angle * 3.0 - time * 2.4), 6.0);
+        colour += vec3(0.5, 0.8, 1.0) * channel * surge * 0.8;
+    }
     gl_FragColor = vec4(clamp(colour, 0.0, 1.0), 1.0);
 }

@@ -1,15 +1,19 @@
 #version 110
-// The teleport's living surface: the skin breathes in slow waves that run
-// round the gate, each point pushed out along its own radius from the gate's
-// centre by a small fraction of that radius, so the motion keeps its
-// proportion whatever the mesh's size. "time" is seconds into the scene.
+// The teleport gate. The gate stands round its own z axis: the funnel inside
+// the ring (texture t below 0.765, t growing from the centre out) breathes in
+// waves that run outwards along it, the ring and its pylons stand still.
+// "time" is seconds into the scene.
 //
-// Gives the fragment stage gl_TexCoord[0], the vertex colour lit as the fixed
-// pipeline lights it (gl_FrontColor), and eye_position, eye_normal.
+// Gives the fragment stage gl_TexCoord[0], the lit vertex colour
+// (gl_FrontColor, as the fixed pipeline would light it), the eye-space
+// position and normal, and the angle round the gate.
 uniform float time;
 
 varying vec3 eye_position;
 varying vec3 eye_normal;
+varying float gate_angle;
+
+const float FUNNEL_TOP = 0.765;
 
 vec4 fixed_lighting(vec3 position, vec3 normal, vec4 colour)
 {
@@ -25,9 +29,14 @@ vec4 fixed_lighting(vec3 position, vec3 normal, vec4 colour)
 void main()
 {
     vec4 vertex = gl_Vertex;
-    float angle = atan(vertex.y, vertex.x);
-    float wave = sin(angle * 5.0 - time * 2.2) * 0.6 + sin(vertex.z * 3.0 + time * 3.1) * 0.4;
-    vertex.xyz *= 1.0 + 0.018 * wave;
+    vec2 st = gl_MultiTexCoord0.st;
+    if (st.t < FUNNEL_TOP) {
+        // Still at the rim, where the funnel meets the ring; freest midway.
+        float r = st.t / 0.75;
+        float hold = sin(3.14159 * clamp(r, 0.0, 1.0));
+        vertex.z += 0.35 * hold * sin(r * 9.0 - time * 2.6);
+    }
+    gate_angle = atan(gl_Vertex.y, gl_Vertex.x);
 
     vec4 eye = gl_ModelViewMatrix * vertex;
     eye_position = eye.xyz;

@@ -1,7 +1,8 @@
 #version 110
 // A name credit. The name's picture is laid out centred, its width-to-height
 // ratio given by "aspect", over a dark slate backdrop, and revealed from left
-// to right by a soft wipe with a bright edge over the first two seconds.
+// to right by a soft wipe with a bright edge over the first two seconds,
+// then drawing very slowly nearer.
 uniform sampler2D who;   // the name, its letters in the alpha
 uniform float time;      // seconds into the credit
 uniform float aspect;    // the name's width over its height
@@ -20,8 +21,10 @@ void main()
     vec2 p = gl_TexCoord[0].st;
     float t = max(time, 0.0);
 
-    // The name fills at most 62 % of the width and 30 % of the height.
-    float w = min(0.62, 0.3 * aspect / QUAD_ASPECT);
+    // The name fills at most 62 % of the width and 30 % of the height, and
+    // grows very slowly while it stands.
+    float grow = 1.0 + 0.006 * min(t, 12.0);
+    float w = min(0.62, 0.3 * aspect / QUAD_ASPECT) * grow;
     float h = w * QUAD_ASPECT / aspect;
     // It settles upwards into place as it appears.
     float settle = 1.0 - smoothstep(0.0, 2.4, t);

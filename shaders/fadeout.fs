@@ -1,10 +1,13 @@
 #version 110
-// The closing picture fading out. "percent" is 0 when the picture appears,
-// passes 1 about nine and a half seconds later and then grows for as long as
-// the demo runs: the picture darkens from its edges inwards, is gone by 1.7,
-// and every larger value gives the same black screen.
+// The closing picture fading out. "percent" is 0 when the picture appears and
+// passes 1 about nine and a half seconds later, as the music falls silent;
+// then it grows for as long as the demo runs. The dark closes in from the
+// edges towards the balloon while the light goes down: at 1 the picture is
+// gone, and every larger value gives the same black screen.
 uniform sampler2D texture;
 uniform float percent;
+
+const vec2 HEART = vec2(0.5, 0.7);  // where the balloon floats in the picture
 
 void main()
 {
@@ -12,11 +15,10 @@ void main()
     vec3 picture = texture2D(texture, p).rgb;
 
     // Clamped first: nothing below grows with percent beyond this.
-    float f = clamp(percent, 0.0, 1.7);
-    vec2 c = (p - vec2(0.5)) * vec2(1.2833, 1.0);
-    float r = length(c);
-    // A closing iris: the dark ring moves in from beyond the corners.
-    float iris = 1.0 - smoothstep(1.05 - 0.75 * f, 1.35 - 0.75 * f, r);
-    float light = 1.0 - smoothstep(0.25, 1.7, f);
+    float f = clamp(percent, 0.0, 1.2);
+    float r = length((p - HEART) * vec2(1.2833, 1.0));
+    float reach = mix(1.3, 0.0, smoothstep(0.2, 1.0, f));
+    float iris = 1.0 - smoothstep(reach - 0.3, reach + 0.05, r);
+    float light = 1.0 - smoothstep(0.45, 1.03, f);
     gl_FragColor = vec4(picture * light * iris, 1.0);
 }

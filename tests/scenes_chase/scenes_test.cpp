@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -546,4 +547,59 @@ TEST(Lookups, EveryFrameLooksItsLocationsUpByName)
             }
         }
     }
+}
+
+namespace {
+
+// The frame as drawn, read back from the back buffer (RGB, bottom row first).
+std::vector<uint8_t> pixels_of(double t)
+{
+    frame(t);
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    std::vector<uint8_t> px((size_t)vp[2] * vp[3] * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, vp[2], vp[3], GL_RGB, GL_UNSIGNED_BYTE, px.data());
+    return px;
+}
+
+double mean(const std::vector<uint8_t> &px)
+{
+    double sum = 0;
+    for (uint8_t v : px)
+        sum += v;
+    return sum / px.size();
+}
+
+double mean_difference(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b)
+{
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); i++)
+        sum += std::abs(a[i] - b[i]);
+    return sum / a.size();
+}
+
+}  // namespace
+
+TEST(Looks, ClosingPictureIsGoneAtOneAndStaysBlackForAnyLargerPercent)
+{
+    EXPECT_GT(mean(pixels_of(338.05)), 60) << "the picture shows at first";
+    EXPECT_GT(mean(pixels_of(338 + 0.5 * 9.51)), 15) << "and is still there halfway";
+    // percent 1.1, 5, 50 and far beyond: the same black screen.
+    for (double percent : {1.1, 5.0, 50.0, 5000.0}) {
+        SCOPED_TRACE(percent);
+        auto px = pixels_of(338 + percent * 9.51);
+        EXPECT_EQ(*std::max_element(px.begin(), px.end()), 0);
+    }
+}
+
+TEST(Looks, ZoomHandsOverWithoutAJump)
+{
+    // The end of the first pair (the eye whole, as the balloon still's tile)
+    // and the start of the second (the eye itself) look the same.
+    auto end_of_first = pixels_of(281.49);
+    auto start_of_second = pixels_of(281.5001);
+    EXPECT_LT(mean_difference(end_of_first, start_of_second), 6);
+    // While a zoom runs the picture changes: it is not standing still.
+    EXPECT_GT(mean_difference(pixels_of(273), pixels_of(275)), 10);
 }
