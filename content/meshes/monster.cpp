@@ -43,13 +43,13 @@ static std::vector<Capsule> limbs()
     std::vector<Capsule> c;
     for (float s : {-1.0f, 1.0f}) {
         c.push_back({LEG, v3(0.15f * s, -0.43f, 0.03f), v3(0.14f * s, -0.12f, -0.01f), 0.075f, 0.1f});
-        c.push_back({ARM, v3(0.23f * s, 0.2f, 0.0f), v3(0.37f * s, 0.03f, 0.07f), 0.075f, 0.06f});
-        c.push_back({ARM, v3(0.37f * s, 0.03f, 0.07f), v3(0.39f * s, -0.16f, 0.15f), 0.06f, 0.05f});
-        c.push_back({HORN, v3(0.09f * s, 0.45f, 0.02f), v3(0.19f * s, 0.55f, -0.06f), 0.035f, 0.008f});
+        c.push_back({ARM, v3(0.23f * s, 0.2f, 0.02f), v3(0.38f * s, 0.0f, 0.08f), 0.078f, 0.062f});
+        c.push_back({ARM, v3(0.38f * s, 0.0f, 0.08f), v3(0.40f * s, -0.21f, 0.16f), 0.062f, 0.055f});
+        c.push_back({HORN, v3(0.09f * s, 0.43f, 0.05f), v3(0.2f * s, 0.55f, -0.04f), 0.038f, 0.008f});
         for (int k = -1; k <= 1; k++)   // claws
-            c.push_back({ARM, v3((0.39f + 0.025f * k) * s, -0.17f, 0.16f + 0.02f * k * k),
-                         v3((0.40f + 0.04f * k) * s, -0.25f, 0.21f), 0.03f, 0.01f});
-        c.push_back({HEAD, v3(0.05f * s, 0.26f, 0.23f), v3(0.05f * s, 0.215f, 0.245f), 0.024f, 0.007f});   // fangs
+            c.push_back({ARM, v3((0.40f + 0.025f * k) * s, -0.23f, 0.17f + 0.02f * k * k),
+                         v3((0.41f + 0.045f * k) * s, -0.32f, 0.23f), 0.03f, 0.01f});
+        c.push_back({HEAD, v3(0.05f * s, 0.23f, 0.28f), v3(0.05f * s, 0.175f, 0.295f), 0.024f, 0.007f});   // fangs
     }
     for (int k = 0; k < 4; k++) {   // spikes down the back, below the head
         float y = 0.24f - 0.1f * k, z = -0.15f - 0.06f * std::sin(0.6f * k + 0.4f);
@@ -73,14 +73,14 @@ static void part_distances(Vec3 p, float d[PART_COUNT], float t[PART_COUNT])
     float foot = sd_ellipsoid(q, v3(0.17f, -0.45f, 0.08f), v3(0.1f, 0.055f, 0.15f));
     d[LEG] = foot;
     t[LEG] = 0.0f;
-    d[BODY] = smin(sd_ellipsoid(p, v3(0.0f, -0.04f, 0.0f), v3(0.26f, 0.28f, 0.22f)),
-                   sd_ellipsoid(p, v3(0.0f, 0.17f, 0.0f), v3(0.25f, 0.15f, 0.19f)), 0.08f);
+    d[BODY] = smin(sd_ellipsoid(p, v3(0.0f, -0.05f, 0.02f), v3(0.27f, 0.27f, 0.24f)),
+                   sd_ellipsoid(p, v3(0.0f, 0.16f, 0.03f), v3(0.26f, 0.15f, 0.2f)), 0.08f);
     t[BODY] = std::min(std::max((p.y + 0.3f) / 0.55f, 0.0f), 1.0f);
-    float head = smin(sd_ellipsoid(p, v3(0.0f, 0.36f, 0.06f), v3(0.17f, 0.14f, 0.16f)),
-                      sd_ellipsoid(p, v3(0.0f, 0.3f, 0.17f), v3(0.12f, 0.075f, 0.09f)), 0.05f);
-    head = std::min(head, sd_ellipsoid(q, v3(0.07f, 0.4f, 0.18f), v3(0.04f, 0.04f, 0.035f)));   // eye bulges
+    float head = smin(sd_ellipsoid(p, v3(0.0f, 0.33f, 0.1f), v3(0.17f, 0.13f, 0.16f)),
+                      sd_ellipsoid(p, v3(0.0f, 0.27f, 0.21f), v3(0.13f, 0.08f, 0.1f)), 0.05f);
+    head = std::min(head, sd_ellipsoid(q, v3(0.07f, 0.37f, 0.22f), v3(0.04f, 0.04f, 0.035f)));   // eye bulges
     d[HEAD] = head;
-    t[HEAD] = std::min(std::max((p.y - 0.25f) / 0.25f, 0.0f), 1.0f);
+    t[HEAD] = std::min(std::max((p.y - 0.22f) / 0.25f, 0.0f), 1.0f);
     float tail_len = 0.0f;
     for (const Capsule &c : LIMBS) {
         Vec3 a = c.a, b = c.b;
