@@ -8,7 +8,8 @@
 // from "percentage", which rises steadily with time.
 //
 // The flakes leave in GROUPS waves; the flakes of one wave fly together, so
-// each fragment finds the flake over it, if any, by undoing each wave's flight.
+// each fragment finds the flake over it, if any, by undoing the flight of each
+// wave in the air (never more than IN_AIR at once).
 
 uniform sampler2D texture;
 uniform float percentage;
@@ -17,6 +18,7 @@ const vec2 GRID = vec2(170.0, 128.0);   // flakes across and up the picture
 const float LAST = 0.86;                // the last flakes leave at this percentage
 const float LIFE = 0.14;                // and are gone this much later
 const int GROUPS = 16;
+const int IN_AIR = 4;                   // > LIFE / (LAST / GROUPS)
 
 float hash(vec2 p)
 {
@@ -67,10 +69,11 @@ void main()
     vec4 colour = vec4(0.0);
     bool flake = false;
     float width = LAST / float(GROUPS);
-    for (int k = GROUPS - 1; k >= 0; k--) {
-        float wave = float(k);
+    float youngest = min(floor(p / width - 0.5), float(GROUPS - 1));
+    for (int k = 0; k < IN_AIR; k++) {
+        float wave = youngest - float(k);
         float age = p - (wave + 0.5) * width;
-        if (age <= 0.0 || age >= LIFE) continue;
+        if (wave < 0.0 || age <= 0.0 || age >= LIFE) continue;
         vec2 from = still - flight(age, wave);
         vec2 c = floor(from * GRID);
         if (floor(release(c) / width) != wave) continue;
