@@ -1,6 +1,7 @@
 // nimbora-frames: plays the demo's timeline on a frame clock and writes the
 // frames at the asked demo times as PNG pictures.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +14,8 @@
 
 #include "frame_clock.h"
 #include "frame_png.h"
+#include "frame_progress.h"
+#include "frame_video.h"
 #include "frame_window.h"
 #include "glapi.h"
 #include "label_font.h"
@@ -23,6 +26,7 @@ enum { TILE_W = FRAME_W / 4, TILE_H = FRAME_H / 4, TILE_GAP = 4, LABEL_BAND = 12
 
 static const char usage_text[] =
     "usage: nimbora-frames [--fps N] [--out DIR T...] [--sheet FILE.png]\n"
+    "       nimbora-frames --video FILE.mp4 [--fps 30]\n"
     "Run from the demo's directory (data/ and shaders/ beside it), with a display.\n"
     "Plays the timeline from demo time 0 at a fixed step, so every frame sees the\n"
     "state a real run at that frame rate would have left, and writes 1024x768 frames.\n"
@@ -30,7 +34,11 @@ static const char usage_text[] =
     "                    named exactly as T is written: 16.png, 150.5.png\n"
     "  --sheet FILE.png  write a contact sheet: one labelled frame from the middle\n"
     "                    of each of the 26 timeline rows\n"
-    "  --fps N           frames per second of the play-through (default 60)\n"
+    "  --video FILE.mp4  capture the whole demo, every frame in full, with the\n"
+    "                    soundtrack: H.264 and AAC in an MP4 file, made by ffmpeg;\n"
+    "                    it ends where data/sorrelune.ogg ends\n"
+    "  --fps N           frames per second of the play-through (default 60;\n"
+    "                    a video is made at 60 or 30)\n"
     "  --help            this text\n"
     "A frame at a time off the step takes the place of the step's frame before it,\n"
     "so the number of frames drawn is that of a real run.\n";
@@ -43,8 +51,11 @@ struct Shot {
     std::string dir;   // where --out writes it
 };
 
+static const char soundtrack_path[] = "data/sorrelune.ogg";
+
 // ---- the run's state ----
 static const char *sheet_path;
+static const char *video_path;
 static std::vector<Shot> shots;
 static std::vector<uint8_t> frame_rgb;
 static std::vector<uint8_t> sheet_rgb;
@@ -163,6 +174,40 @@ static bool play(int fps)
     return ok;
 }
 
+// The whole demo, frame k at k / fps, until the soundtrack ends: as many
+// frames as the soundtrack's length holds, rounded to the nearest.
+static bool record(int fps)
+{
+    double seconds = soundtrackSeconds(soundtrack_path);
+    if (seconds < 0)
+        return false;
+    long total = lround(seconds * fps);
+    if (!openVideo(video_path, soundtrack_path, FRAME_W, FRAME_H, fps))
+        return false;
+    std::vector<uint8_t> rgba((size_t)FRAME_W * FRAME_H * 4);
+    glReadBuffer(GL_BACK);
+    startProgress(total, fps);
+    bool ok = true;
+    long k = 0;
+    for (; k < total && ok; k++) {
+        draw_frame((double)k / fps, true);
+        // Rows come bottom first; ffmpeg turns them over.
+        glReadPixels(0, 0, FRAME_W, FRAME_H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        glXSwapBuffers(qx_frame_display, qx_frame_window);
+        ok = writeVideoFrame(rgba.data());
+        showProgress(k + 1);
+    }
+    if (ok)
+        endProgress(k);
+    else if (isatty(STDOUT_FILENO))
+        putchar('\n');
+    ok = finishVideo(ok);
+    if (ok)
+        printf("frames: wrote %s (%ld frames, %.2f s at %d fps)\n", video_path, total,
+               (double)total / fps, fps);
+    return ok;
+}
+
 int main(int argc, char **argv)
 {
     int fps = 60;
@@ -179,6 +224,8 @@ int main(int argc, char **argv)
                 return 2;
             }
             fps = (int)n;
+        } else if (!strcmp(argv[i], "--video") && i + 1 < argc) {
+            video_path = argv[++i];
         } else if (!strcmp(argv[i], "--sheet") && i + 1 < argc) {
             sheet_path = argv[++i];
         } else if (!strcmp(argv[i], "--out") && i + 1 < argc) {
@@ -200,7 +247,15 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    if (shots.empty() && !sheet_path) {
+    if (video_path && (!shots.empty() || sheet_path)) {
+        printf("frames: --video makes a video only; run --out and --sheet on their own\n");
+        return 2;
+    }
+    if (video_path && fps != 60 && fps != 30) {
+        printf("frames: a video is made at 60 or 30 frames a second, not %d\n", fps);
+        return 2;
+    }
+    if (shots.empty() && !sheet_path && !video_path) {
         fputs(usage_text, stdout);
         return 2;
     }
@@ -210,7 +265,7 @@ int main(int argc, char **argv)
     if (!openFrameWindow(FRAME_W, FRAME_H))
         return 1;
     init_nimbora(FRAME_W, FRAME_H);
-    bool ok = play(fps);
+    bool ok = video_path ? record(fps) : play(fps);
     if (sheet_path) {
         ok = writePNG(sheet_path, sheet_w, sheet_h, sheet_rgb.data()) && ok;
         if (ok)
