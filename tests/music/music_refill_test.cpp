@@ -99,6 +99,9 @@ static long mapped_bytes()
 
 TEST_F(RefillTest, ARefillThreadThatCannotStartIsReportedAndThePrimedPeriodsStillPlay)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit under an address-space limit";
+#endif
     // Room for the priming, none for a thread's stack.
     struct rlimit saved, tight;
     ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
