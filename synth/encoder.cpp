@@ -74,8 +74,8 @@ bool syn_encode_ogg(const char *path, const std::vector<float> &l, const std::ve
     ogg_stream_packetin(&os, &codebooks);
     ok = write_pages(f, &os, true);
     // Blocks of samples, then an empty write that marks the end of the stream.
-    for (long pos = 0; ok && pos <= n; pos += BLOCK) {
-        long count = n - pos < BLOCK ? n - pos : BLOCK;
+    for (long pos = 0; ok; pos += BLOCK) {
+        long count = n - pos < BLOCK ? (n > pos ? n - pos : 0) : BLOCK;
         if (count > 0) {
             float **buf = vorbis_analysis_buffer(&vd, (int)count);
             for (long i = 0; i < count; i++) {

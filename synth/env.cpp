@@ -10,10 +10,14 @@ static const double OVERSHOOT = 1e-3;
 // when aimed OVERSHOOT past its target.
 static void exp_stage(double seconds, double span, double target, double *coef, double *base)
 {
-    double samples = seconds * SYN_RATE;
-    if (samples < 1.0) samples = 1.0;
     if (span < OVERSHOOT) span = OVERSHOOT;
-    *coef = syn_exp(-syn_log2((span + OVERSHOOT) / OVERSHOOT) * 0.69314718055994530942 / samples);
+    double time_constants = syn_log2((span + OVERSHOOT) / OVERSHOOT) * 0.69314718055994530942;
+    // An exponential is steepest where it starts: no steeper than the
+    // shortest attack's ramp, or a fast release would click.
+    double samples = seconds * SYN_RATE, shortest = time_constants * span * 0.002 * SYN_RATE;
+    if (samples < shortest) samples = shortest;
+    if (samples < 1.0) samples = 1.0;
+    *coef = syn_exp(-time_constants / samples);
     *base = (target - OVERSHOOT) * (1.0 - *coef);
 }
 

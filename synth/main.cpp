@@ -14,8 +14,8 @@
 #include "score/score.h"
 
 static const double TARGET_LUFS = -14.0;
-// Below the -1 dBTP limit by enough for the encoder's own overshoot.
-static const double CEILING_DB = -1.6;
+// Below the -1 dBTP limit by enough for the encoder's own overshoot (up to 0.8 dB measured).
+static const double CEILING_DB = -2.0;
 static const float QUALITY = 0.5f;
 
 static double seconds_since(std::chrono::steady_clock::time_point t0)
