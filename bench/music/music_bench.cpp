@@ -170,9 +170,14 @@ int main(int argc, char **argv)
         sleep_for(0.01);
     double played = now() - start;
     double cpu = thread_cpu("qx_music");
+    snd_pcm_uframes_t buffer = 0, period = 0;
+    if (qx_audio)
+        snd_pcm_get_params(qx_audio, &buffer, &period);
     FreeMusic();
+    printf("device period %lu frames, buffer %lu frames\n", (unsigned long)period,
+           (unsigned long)buffer);
     printf("soundtrack %s: %.1f s played, refill thread %.1f ms CPU = %.1f ms per second of music "
-           "(%.2f %% of one core)\n",
+           "(%.2f %% of one core; target under 2 %%)\n",
            track.c_str(), played, cpu * 1000, cpu * 1000 / played, cpu * 100 / played);
     monitor.stop();
     remove(tone.c_str());
