@@ -523,6 +523,27 @@ TEST_F(Scenes, LocationsAreLookedUpByNameInTheFrameThatUsesThem)
     }
 }
 
+// A shader that misspells or drops one of its inputs shows here as -1.
+TEST_F(Scenes, EveryInputTheScenesSetExistsInItsProgram)
+{
+    std::set<std::string> seen;
+    for (size_t i = 0; i < sizeof steps / sizeof *steps; i++) {
+        std::string label = steps[i].label;
+        bool mine = false;
+        for (const char *r : routines_of_steps) mine = mine || label.rfind(r, 0) == 0;
+        if (!mine) continue;
+        for (const TraceCall &c : calls(label))
+            if (c.name == "glGetUniformLocation" || c.name == "glGetAttribLocation") {
+                EXPECT_NE(c.result, "-1") << label << ": " << c.arg("name") << " on program "
+                                          << c.arg("program");
+                seen.insert(c.arg("program") + " " + c.arg("name"));
+            }
+    }
+    // default, cave (texture, time, movements), move (time, movements), shadow (3),
+    // fbreak (3), wind (2).
+    EXPECT_EQ(seen.size(), 1u + 3u + 2u + 3u + 3u + 2u);
+}
+
 TEST_F(Scenes, MovementsFeedOnlyTheMonsterDraws)
 {
     for (const char *label : {"monster_from_cave later", "monster_in_forest later",
