@@ -1,6 +1,9 @@
-// nimbora-content DIR: writes every generated file of the demo's data/ into DIR.
+// nimbora-content DIR: writes every generated file of the demo's data/ into
+// DIR, making DIR first if need be. Exit status 0 when every file was written.
 #include <cstdio>
+#include <filesystem>
 #include <future>
+#include <system_error>
 
 #include "content.h"
 
@@ -11,6 +14,12 @@ int main(int argc, char **argv)
         return 2;
     }
     std::string dir = argv[1];
+    std::error_code err;
+    std::filesystem::create_directories(dir, err);
+    if (err) {
+        printf("content: cannot make %s: %s\n", dir.c_str(), err.message().c_str());
+        return 1;
+    }
     // Meshes and pictures share nothing: make them side by side.
     auto meshes = std::async(std::launch::async, generate_meshes, dir);
     bool pictures = generate_pictures(dir);

@@ -91,8 +91,8 @@ bool paint_logo(const std::string &path)
             float s = f.x / ASPECT + 0.5f, t = f.y + 0.5f;
             float edge = std::fmin(std::fmin(s, 0.95f - s), std::fmin(t, 0.95f - t));
             Rgba &p = canvas_px(c, x, y);
-            Rgb col = mix(pal::mist(), Rgb{p.r, p.g, p.b}, smoothstepf(0.0f, 0.035f, edge));
-            p = rgba(finish(col, f.x, f.y, ASPECT, 502u, 0.2f), 1.0f);
+            Rgb col = finish(Rgb{p.r, p.g, p.b}, f.x, f.y, ASPECT, 502u, 0.2f);
+            p = rgba(mix(pal::mist(), col, smoothstepf(0.0f, 0.035f, edge)), 1.0f);
         }
     return canvas_write_png(c, path, false, 1u);
 }
