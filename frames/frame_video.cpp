@@ -61,9 +61,19 @@ bool openVideo(const char *out_path, const char *soundtrack, int width, int heig
         argv.push_back(&a[0]);
     argv.push_back(nullptr);
 
+    // Made here first, so an output that cannot be written is told in our
+    // words before any frame is drawn; ffmpeg writes over it.
+    int part = open(video_part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (part < 0) {
+        printf("video: cannot write %s: %s\n", video_part.c_str(), strerror(errno));
+        return false;
+    }
+    close(part);
+
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         printf("video: cannot make a pipe for ffmpeg: %s\n", strerror(errno));
+        unlink(video_part.c_str());
         return false;
     }
     // A bigger pipe lets the encoder fall a frame behind without stalling us.
@@ -77,6 +87,7 @@ bool openVideo(const char *out_path, const char *soundtrack, int width, int heig
     if (err != 0) {
         close(fds[1]);
         video_pid = -1;
+        unlink(video_part.c_str());
         printf("video: cannot run ffmpeg: %s (Debian's ffmpeg package provides it)\n",
                strerror(err));
         return false;
