@@ -222,7 +222,9 @@ void PlayingCallback(snd_pcm_t *handle)
     if (avail < 0) {
         printf("update error: %s\n", snd_strerror((int)avail));
         fflush(stdout);
-        snd_pcm_recover(handle, (int)avail, 1);  // the next wake-up refills it
+        // Recovered, the next wake-up refills it; a device that cannot be is given up.
+        if (snd_pcm_recover(handle, (int)avail, 1) < 0)
+            qx_device_failed = true;
         return;
     }
     // A device that takes sound faster than it plays it (ALSA's null device)

@@ -15,7 +15,8 @@ REFUSING_PLUGIN = os.environ.get("MUSIC_REFUSING_PLUGIN", "libasound_module_pcm_
 
 
 def cpu_seconds(pid):
-    fields = open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
