@@ -8,8 +8,9 @@
 // Each step ends with a debug marker "step N" in the GL command stream; then
 // the driver reads back from GL, marks the end of its own calls with "report
 // N", and prints one line:
-//   step N program=NAME unit=U unit1=TEXTURE cave_time=V mean=R,G,B
-// (mean: the frame's average colour, 0 to 255, read before the swap).
+//   step N program=NAME unit=U unit1=TEXTURE cave_time=V mean=R,G,B corner=R,G,B
+// (mean: the frame's average colour, 0 to 255, read before the swap; corner:
+// that of the 200 x 150 pixels at its top left).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,14 +90,20 @@ static void report(int n)
     if (cave_prg) glGetUniformfv(cave_prg, glGetUniformLocation(cave_prg, "time"), &cave_time);
     static std::vector<unsigned char> rgb(1024 * 768 * 3);
     glReadPixels(0, 0, 1024, 768, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    double mean[3] = {0, 0, 0};
-    for (size_t i = 0; i < rgb.size(); i++) mean[i % 3] += rgb[i];
+    double mean[3] = {0, 0, 0}, corner[3] = {0, 0, 0};
+    for (size_t i = 0; i < rgb.size(); i++) {
+        mean[i % 3] += rgb[i];
+        size_t x = i / 3 % 1024, y = i / 3 / 1024;  // rows bottom up
+        if (x < 200 && y >= 768 - 150) corner[i % 3] += rgb[i];
+    }
     for (double &m : mean) m /= 1024.0 * 768.0;
+    for (double &m : corner) m /= 200.0 * 150.0;
     marker("report", n);
-    printf("step %d program=%s unit=%d unit1=%s cave_time=%g mean=%.1f,%.1f,%.1f\n", n,
+    printf("step %d program=%s unit=%d unit1=%s cave_time=%g mean=%.1f,%.1f,%.1f "
+           "corner=%.2f,%.2f,%.2f\n", n,
            name_of(programs, sizeof programs / sizeof *programs, program).c_str(),
            unit - GL_TEXTURE0, name_of(textures, sizeof textures / sizeof *textures, unit1).c_str(),
-           cave_time, mean[0], mean[1], mean[2]);
+           cave_time, mean[0], mean[1], mean[2], corner[0], corner[1], corner[2]);
 }
 
 int main(int argc, char **argv)

@@ -262,6 +262,17 @@ TEST_F(Scenes, Stage3DrawsItsSkyFixedOnTheFirstFrameAndThroughDefaultOnTheSecond
     }
 }
 
+// The sky is the same picture through the fixed pipeline and through
+// default_prg: the switch on stage_3's second frame must not show.
+TEST_F(Scenes, Stage3SkyLooksTheSameThroughTheProgram)
+{
+    double a[3], b[3];
+    ASSERT_EQ(sscanf(readback("stage_3 first", "corner").c_str(), "%lf,%lf,%lf", &a[0], &a[1], &a[2]), 3);
+    ASSERT_EQ(sscanf(readback("stage_3 second", "corner").c_str(), "%lf,%lf,%lf", &b[0], &b[1], &b[2]), 3);
+    EXPECT_GT(a[0] + a[1] + a[2], 60) << "no sky in the corner";
+    for (int c = 0; c < 3; c++) EXPECT_NEAR(a[c], b[c], 0.5) << "channel " << c;
+}
+
 TEST_F(Scenes, LaterFlightScenesDrawThroughTheProgramStage3Left)
 {
     for (const char *label : {"stage_4 first", "stage_5 first", "stage_6 later"}) {
