@@ -1,0 +1,289 @@
+// The real demo binary under apitrace, on a scripted clock that stops on the
+// frames where the later scenes hand over: the GL calls of the real run show
+// which program each first draw used, the turn, the projections each scene
+// leaves, the jump back at 231 s, the frame at exactly 281.5 s, the filters
+// the zoom leaves and every credit's inputs.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e_run.h"
+
+namespace {
+
+struct Call {
+    std::string fn;
+    std::map<std::string, std::string> args;
+    std::string result;
+    double num(const std::string &name) const { return strtod(args.at(name).c_str(), nullptr); }
+};
+
+// One line of `apitrace dump`: "N fn(a = 1, b = {..}, c = "x") = R".
+bool parse_call(const std::string &line, Call *call)
+{
+    size_t sp = line.find(' '), open = line.find('(');
+    if (sp == std::string::npos || open == std::string::npos || open < sp)
+        return false;
+    call->fn = line.substr(sp + 1, open - sp - 1);
+    call->args.clear();
+    int depth = 0;
+    bool quoted = false;
+    size_t i = open + 1, start = i;
+    for (; i < line.size(); i++) {
+        char c = line[i];
+        if (c == '"')
+            quoted = !quoted;
+        if (quoted)
+            continue;
+        if (c == '{' || c == '(')
+            depth++;
+        if ((c == '}' || c == ')') && depth > 0) {
+            depth--;
+            continue;
+        }
+        if ((c == ',' && depth == 0) || (c == ')' && depth == 0)) {
+            std::string part = line.substr(start, i - start);
+            size_t eq = part.find(" = ");
+            if (eq != std::string::npos) {
+                std::string name = part.substr(part.find_first_not_of(' '));
+                eq = name.find(" = ");
+                call->args[name.substr(0, eq)] = name.substr(eq + 3);
+            }
+            start = i + 1;
+            if (c == ')')
+                break;
+        }
+    }
+    size_t ret = line.find(") = ", i);
+    call->result = ret == i ? line.substr(ret + 4) : "";
+    return true;
+}
+
+std::vector<double> numbers(const std::string &braced)
+{
+    std::vector<double> v;
+    std::string s = braced;
+    for (char &c : s)
+        if (c == '{' || c == '}' || c == ',')
+            c = ' ';
+    std::istringstream in(s);
+    for (double x; in >> x;)
+        v.push_back(x);
+    return v;
+}
+
+// What the run did, frame by frame, with the state that the calls imply.
+struct TracedFrame {
+    std::vector<Call> calls;
+    std::vector<GLuint> draw_programs;  // the program in use at each draw
+    double projection_f = 0;            // the projection's y scale after the frame
+};
+
+struct TracedRun {
+    std::vector<TracedFrame> frames;
+    std::vector<GLuint> programs;   // in creation order: default_prg first
+    std::vector<GLuint> textures;   // in generation order: logotex first
+    std::map<GLuint, std::map<std::string, std::string>> filters;  // texture -> pname -> value
+};
+
+TracedRun read_trace(const std::string &dump)
+{
+    TracedRun run;
+    run.frames.emplace_back();
+    std::istringstream in(dump);
+    GLuint program = 0;
+    int unit = 0;
+    std::map<int, GLuint> bound;
+    bool projection_mode = false;
+    double projection_f = 0;
+    for (std::string line; std::getline(in, line);) {
+        Call c;
+        if (line.find("// fake") != std::string::npos || !parse_call(line, &c))
+            continue;
+        TracedFrame &f = run.frames.back();
+        if (c.fn == "glCreateProgram")
+            run.programs.push_back(std::stoul(c.result));
+        else if (c.fn == "glGenTextures")
+            run.textures.push_back(std::stoul(c.args["textures"].substr(1)));
+        else if (c.fn == "glUseProgram")
+            program = (GLuint)c.num("program");
+        else if (c.fn == "glActiveTexture")
+            unit = std::stoi(c.args["texture"].substr(strlen("GL_TEXTURE")));
+        else if (c.fn == "glBindTexture")
+            bound[unit] = (GLuint)c.num("texture");
+        else if (c.fn == "glTexParameteri")
+            run.filters[bound[unit]][c.args["pname"]] = c.args["param"];
+        else if (c.fn == "glMatrixMode")
+            projection_mode = c.args["mode"] == "GL_PROJECTION";
+        else if (c.fn == "glMultMatrixd" && projection_mode)
+            projection_f = numbers(c.args["m"])[5];
+        else if (c.fn == "glDrawElements")
+            f.draw_programs.push_back(program);
+        f.calls.push_back(c);
+        if (c.fn == "glXSwapBuffers") {
+            f.projection_f = projection_f;
+            run.frames.emplace_back();
+        }
+    }
+    run.frames.pop_back();  // what follows the last swap is the teardown
+    return run;
+}
+
+std::vector<Call> only(const TracedFrame &f, const std::string &fn)
+{
+    std::vector<Call> out;
+    for (auto &c : f.calls)
+        if (c.fn == fn)
+            out.push_back(c);
+    return out;
+}
+
+// The value a frame set for a uniform, by the location it looked the name up at.
+bool uniform_set(const TracedFrame &f, GLuint program, const std::string &name, double *value)
+{
+    std::string loc;
+    bool found = false;
+    GLuint in_use = 0;
+    for (auto &c : f.calls) {
+        if (c.fn == "glUseProgram")
+            in_use = (GLuint)c.num("program");
+        if (c.fn == "glGetUniformLocation" && c.num("program") == program &&
+            c.args.at("name") == "\"" + name + "\"")
+            loc = c.result;
+        if (c.fn == "glUniform1f" && in_use == program && !loc.empty() && c.args.at("location") == loc) {
+            *value = c.num("v0");
+            found = true;
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST(RealRunTrace, SceneHandOversAsTheGLCallsShowThem)
+{
+    const std::vector<double> times = {170,    194.9,  195.02, 195.04, 196.19, 196.21, 200,
+                                       209.9,  215,    230.99, 231.01, 246.5,  272.05, 281.4,
+                                       281.5,  281.6,  302.5,  310,    320,    330,    360};
+    std::string dir = scratch_demo(14);
+    std::string trace = dir + "/run.trace";
+    Demo demo = start_demo(dir, join(times), "",
+                           {{"LD_PRELOAD", std::string(NIMBORA_GLXTRACE) + ":" + NIMBORA_E2E_SHIM},
+                            {"TRACE_FILE", trace}});
+    ASSERT_EQ(wait_demo(demo, 60), 0) << read_file(demo.out);
+    std::string dump = command_output(
+        "apitrace dump --color=never '--grep=^(glUseProgram|glXSwapBuffers|glTranslatef|glRotatef|"
+        "glDrawElements|glClear|glUniform1f|glGetUniformLocation|glMultMatrixd|glMatrixMode|"
+        "glCreateProgram|glGenTextures|glTexParameteri|glBindTexture|glActiveTexture)$' " +
+        trace);
+    TracedRun run = read_trace(dump);
+    ASSERT_GE(run.frames.size(), times.size()) << "the music ended before every frame was drawn";
+    ASSERT_EQ(run.programs.size(), 11u);
+    ASSERT_GE(run.textures.size(), 21u);
+    auto frame = [&](double t) -> const TracedFrame & {
+        for (size_t i = 0; i < times.size(); i++)
+            if (times[i] == t)
+                return run.frames[i];
+        return run.frames.back();
+    };
+    const GLuint default_prg = run.programs[0], bunch_prg = run.programs[7],
+                 tilling_prg = run.programs[2], credit_prg = run.programs[8],
+                 title_prg = run.programs[9], fade_prg = run.programs[10];
+    const GLuint ballstiltex = run.textures[1], tillingtex = run.textures[10],
+                 eyestiltex = run.textures[11], girlstiltex = run.textures[12];
+
+    // The chase: its first frame draws sky and forest with default_prg, the
+    // next in the fixed pipeline; the turn comes all at once after 1.2 s.
+    EXPECT_EQ(frame(195.02).draw_programs.at(0), default_prg);
+    EXPECT_EQ(frame(195.02).draw_programs.at(1), default_prg);
+    EXPECT_EQ(frame(195.04).draw_programs.at(0), 0u);
+    EXPECT_EQ(frame(195.04).draw_programs.at(1), 0u);
+    EXPECT_EQ(only(frame(196.19), "glRotatef").at(0).num("angle"), 0);
+    EXPECT_EQ(only(frame(196.19), "glRotatef").at(1).num("angle"), 0);
+    EXPECT_EQ(only(frame(196.21), "glRotatef").at(0).num("angle"), -4);
+    EXPECT_EQ(only(frame(196.21), "glRotatef").at(1).num("angle"), 181);
+
+    // Projections: 20 degrees from the side view until the teleport, then
+    // 60 degrees for the rest of the run, the credits included.
+    const double narrow = 1 / std::tan(10 * M_PI / 180), wide = 1 / std::tan(30 * M_PI / 180);
+    EXPECT_NEAR(frame(200).projection_f, narrow, 1e-9);
+    EXPECT_NEAR(frame(209.9).projection_f, narrow, 1e-9);
+    EXPECT_NEAR(frame(215).projection_f, wide, 1e-9);
+    EXPECT_NEAR(frame(330).projection_f, wide, 1e-9);
+    EXPECT_TRUE(only(frame(330), "glMultMatrixd").empty());
+
+    // At 231 s monster and balloon jump back to where they stood at 210 s.
+    auto monster_z = [&](double t) -> double {
+        for (auto &c : only(frame(t), "glTranslatef"))
+            if ((float)c.num("x") == -35.95f)
+                return c.num("z");
+        return NAN;
+    };
+    EXPECT_NEAR(monster_z(230.99), 0.9 * 20.99 - 62.7, 1e-3);
+    EXPECT_NEAR(monster_z(231.01), 0.9 * 0.01 - 62.7, 1e-3);
+
+    // The burst: the teleport has no transform of its own.
+    {
+        const TracedFrame &f = frame(246.5);
+        bool in_bunch = false, drew = false;
+        for (auto &c : f.calls) {
+            if (c.fn == "glUseProgram")
+                in_bunch = c.num("program") == bunch_prg;
+            if (in_bunch && (c.fn == "glTranslatef" || c.fn == "glRotatef"))
+                ADD_FAILURE() << "the teleport is moved by " << c.fn;
+            drew |= in_bunch && c.fn == "glDrawElements";
+        }
+        EXPECT_TRUE(drew);
+    }
+
+    // The zoom: its value, the frame at exactly 281.5 s, the filters it leaves.
+    double zoom = -1;
+    ASSERT_TRUE(uniform_set(frame(281.6), tilling_prg, "zoom", &zoom));
+    // The scripted clock gives times to the microsecond: within a float step.
+    EXPECT_NEAR(zoom, 1 - std::log(1.0 + (281.6f - 281.5f)) / 4.7, 2e-6);
+    ASSERT_TRUE(uniform_set(frame(272.05), tilling_prg, "zoom", &zoom));
+    EXPECT_NEAR(zoom, 1 - std::log(1.0 + (272.05f - 272.0f)) / 4.7, 2e-6);
+    EXPECT_TRUE(only(frame(281.5), "glDrawElements").empty());
+    EXPECT_TRUE(only(frame(281.5), "glUniform1f").empty());
+    EXPECT_EQ(only(frame(281.5), "glClear").size(), 1u);
+    EXPECT_EQ(run.filters[ballstiltex]["GL_TEXTURE_MIN_FILTER"], "GL_NEAREST");
+    EXPECT_EQ(run.filters[ballstiltex]["GL_TEXTURE_MAG_FILTER"], "GL_NEAREST");
+    EXPECT_EQ(run.filters[eyestiltex]["GL_TEXTURE_MIN_FILTER"], "GL_NEAREST");
+    EXPECT_EQ(run.filters[eyestiltex]["GL_TEXTURE_MAG_FILTER"], "GL_NEAREST");
+    EXPECT_EQ(run.filters[girlstiltex]["GL_TEXTURE_MIN_FILTER"], "GL_LINEAR");
+    EXPECT_EQ(run.filters[girlstiltex]["GL_TEXTURE_MAG_FILTER"], "GL_LINEAR");
+    EXPECT_EQ(run.filters[tillingtex]["GL_TEXTURE_MIN_FILTER"], "GL_LINEAR");
+    EXPECT_EQ(run.filters[tillingtex]["GL_TEXTURE_MAG_FILTER"], "GL_LINEAR");
+
+    // Every credit's time and aspect; the title's aspect and no time.
+    struct Credit {
+        double t, time, aspect;
+    } credits[] = {{302.5, 1.5, 1.92}, {310, 2, 2.95}, {320, 5, 3.24}};
+    for (auto &c : credits) {
+        SCOPED_TRACE(c.t);
+        double time = -1, aspect = -1;
+        EXPECT_TRUE(uniform_set(frame(c.t), credit_prg, "time", &time));
+        EXPECT_TRUE(uniform_set(frame(c.t), credit_prg, "aspect", &aspect));
+        EXPECT_NEAR(time, c.time, 2e-5);
+        EXPECT_EQ((float)aspect, (float)c.aspect);
+    }
+    double aspect = -1, time = -1, percent = -1;
+    EXPECT_TRUE(uniform_set(frame(330), title_prg, "aspect", &aspect));
+    EXPECT_EQ((float)aspect, 1.52f);
+    EXPECT_FALSE(uniform_set(frame(330), title_prg, "time", &time));
+    EXPECT_EQ(only(frame(330), "glUniform1f").size(), 1u);
+    EXPECT_TRUE(uniform_set(frame(360), fade_prg, "percent", &percent));
+    EXPECT_NEAR(percent, 22.0 / 9.51, 2e-6);
+    remove_scratch(dir);
+}
