@@ -56,7 +56,7 @@ static Rgb iris_colour(float X, float Y)
     float ring = dexp(-sq((r - collar) / 0.03f));
     col = mix(col, srgb8(210, 180, 120), 0.35f * ring);
     // Crypts: dark ovals with radial long axes beside the collarette.
-    Cell cr = worley2(th * 30.0f, r * 9.0f, 204u, 0.9f, 30, 0);
+    Cell cr = worley2(th * 34.0f, r * 4.5f, 204u, 0.9f, 34, 0);
     float crypt = (1.0f - smoothstepf(0.15f, 0.35f, cr.f1)) * dexp(-sq((r - collar - 0.1f) / 0.12f));
     if (hash_float(cr.id) < 0.6f) col = col * (1.0f - 0.55f * crypt);
     // Contraction furrows, faint circles in the outer zone.

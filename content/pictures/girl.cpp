@@ -250,13 +250,12 @@ bool paint_girl(const std::string &path)
             neckc = neckc * (1.0f - 0.4f * smoothstepf(-0.22f, -0.13f, y));
             col = mix(col, neckc, smoothstepf(px, -px, dn));
         }
-        // The sweater, open at a round neckline, its ribbed collar round it.
-        float neckline = ellipse(x, y, 0.0f, -0.305f, 0.1f, 0.03f);
-        float db = std::fmax(body(x, y), -neckline);
+        // The sweater, its ribbed neckband along the top.
+        float db = body(x, y);
         col = mix(col, sweater(x, y), smoothstepf(px, -px, db));
-        float collar = std::fmax(std::fabs(neckline) - 0.013f, body(x, y));
-        float rib = 0.85f + 0.15f * dcos(datan2(y + 0.305f, x) * 90.0f);
-        col = mix(col, sweater(x, y) * 1.2f * rib, smoothstepf(px, -px, collar));
+        float band = std::fmax(-db - 0.022f, db);
+        float rib = 0.85f + 0.15f * dcos(x * 420.0f);
+        col = mix(col, sweater(x, y) * 1.18f * rib, smoothstepf(px, -px, band) * smoothstepf(-0.2f, -0.3f, y) * (std::fabs(x) < 0.2f ? 1.0f : 0.0f));
         // The face.
         float d = head(x, y);
         if (d < px) {

@@ -27,7 +27,7 @@ bool paint_greetings(const std::string &path)
     for (int i = 0; i < N; i++) {
         float col = (i % 2 == 0) ? -0.22f : 0.14f;
         float row = 0.14f - 0.075f * (float)(i / 2);
-        if (!lettering_make(names[i], FONT_SANS, groups[i], 0.3f, 0.034f, col, row, 0.04f)) return false;
+        if (!lettering_make_em(names[i], FONT_SANS, groups[i], 0.045f, col, row - 0.012f, 0.04f)) return false;
     }
     canvas_paint(c, 1, [](Frame f) {
         // Dusk: the sky warms towards the horizon; the forest a dark band below.

@@ -21,6 +21,21 @@ bool lettering_make(Lettering &l, Font font, const char *text, float box_w, floa
     return true;
 }
 
+bool lettering_make_em(Lettering &l, Font font, const char *text, float em, float cx, float baseline_y,
+                       float tracking_em)
+{
+    const float EM = 200.0f;
+    const int PAD = 48;
+    Field cov;
+    float base = 0.0f;
+    if (!text_mask(font, text, EM, tracking_em * EM, PAD, cov, &base)) return false;
+    l.unit = em / EM;
+    l.cx = cx;
+    l.cy = baseline_y + (base - 0.5f * (float)cov.h) * l.unit;
+    l.dist = field_distance(cov);
+    return true;
+}
+
 float lettering_distance(const Lettering &l, float x, float y)
 {
     float fx = (x - l.cx) / l.unit + 0.5f * (float)l.dist.w;

@@ -17,6 +17,12 @@ struct Lettering {
 bool lettering_make(Lettering &l, Font font, const char *text, float box_w, float box_h, float cx, float cy,
                     float tracking_em = 0.0f);
 
+// Sets text at a size of em frame units to the em, centred across on cx,
+// its baseline at baseline_y: lines set this way match in size whatever
+// their letters.
+bool lettering_make_em(Lettering &l, Font font, const char *text, float em, float cx, float baseline_y,
+                       float tracking_em = 0.0f);
+
 // Distance in frame units from (x, y) to the letters' outline, negative inside.
 float lettering_distance(const Lettering &l, float x, float y);
 

@@ -58,8 +58,7 @@ bool paint_logo(const std::string &path)
     // Title box: centred at s 0.48, t 0.53, 0.42 of the picture wide.
     if (!lettering_make(title, FONT_DISPLAY, "Nimbora", 0.42f * ASPECT, 0.2f, fx_of(0.48f), fy_of(0.52f), 0.02f))
         return false;
-    if (!lettering_make(sub, FONT_SANS, "a flight over the forest", 0.2f * ASPECT, 0.03f, fx_of(0.48f),
-                        fy_of(0.42f), 0.12f))
+    if (!lettering_make_em(sub, FONT_SANS, "a flight over the forest", 0.042f, fx_of(0.48f), fy_of(0.405f), 0.12f))
         return false;
     // The sky, once a pixel; then the title and the emblem, finely sampled.
     canvas_paint(c, 1, [&](Frame f) {

@@ -28,7 +28,7 @@ struct Glyph {
 
 // FreeType faces are not shared between threads: each call opens its own
 // library. Setting a line costs little next to painting a picture.
-bool text_mask(Font font, const char *utf8, float px_em, float tracking, int pad, Field &out)
+bool text_mask(Font font, const char *utf8, float px_em, float tracking, int pad, Field &out, float *baseline)
 {
     const char *path = font_file(font);
     FT_Library lib = nullptr;
@@ -83,6 +83,7 @@ bool text_mask(Font font, const char *utf8, float px_em, float tracking, int pad
         int w = (int)std::ceil(maxx - minx) + 2 * pad + 2, h = (int)std::ceil(maxy - miny) + 2 * pad + 2;
         out = field_make(w, h, 0.0f);
         double ox = pad + 1 - minx, oy = pad + 1 - miny;  // ink origin in the field, y up
+        if (baseline) *baseline = (float)(h - oy);
         for (const Glyph &g : glyphs) {
             if (FT_Load_Glyph(face, g.index, FT_LOAD_NO_HINTING)) continue;
             double gx = g.x + ox, gy = g.y + oy;

@@ -13,4 +13,7 @@ enum Font {
 // Sets utf8 at a size of px_em pixels to the em, with tracking extra pixels
 // between letters, into a coverage field cropped to the ink plus pad pixels
 // on every side. false (with one message line) when the font cannot be read.
-bool text_mask(Font font, const char *utf8, float px_em, float tracking, int pad, Field &out);
+// baseline, when given, receives the baseline's distance in pixels from the
+// field's top edge.
+bool text_mask(Font font, const char *utf8, float px_em, float tracking, int pad, Field &out,
+               float *baseline = nullptr);
