@@ -62,6 +62,8 @@ void main()
     float gust = rise * (0.3 + 0.7 * uv.x);
     vec2 ripple = vec2(0.006 * sin(uv.y * 11.0 + clock * 1.3) * rise,
                        0.014 * sin(uv.x * 8.0 - clock * 1.9) + 0.006 * sin(uv.x * 19.0 - clock * 3.1));
+    // The side edges stay put, so no edge of the picture comes into view.
+    ripple.x *= smoothstep(0.0, 0.03, uv.x) * smoothstep(1.0, 0.97, uv.x);
     vec2 still = uv + ripple * gust;
 
     // The flakes fly in front of what is left of the picture; the youngest
@@ -92,8 +94,9 @@ void main()
     vec2 cell = floor(still * GRID);
     if (!flake && release(cell) >= p) {
         colour = texture2D(texture, clamp(still, 0.001, 0.999));
-        // The tear's edge lifts and pales just before it goes.
-        float soon = smoothstep(0.05, 0.0, release(cell) - p) * step(0.0, p);
+        // The picture pales along the tear just before it goes.
+        float tear = LAST * (still.x * 0.8 + 0.16 * noise(still * vec2(5.0, 9.0))) / 0.92;
+        float soon = smoothstep(0.06, 0.0, tear - p) * smoothstep(0.0, 0.02, p);
         colour.rgb = mix(colour.rgb, vec3(1.0, 0.97, 0.9), 0.25 * soon);
     }
     gl_FragColor = colour;
