@@ -33,21 +33,29 @@ static void set_float(GLuint program, const char *name, float value)
     glUniform1f(glGetUniformLocation(program, name), value);
 }
 
-// The monster swaying by its movement weights through move_prg. The caller's
-// transforms go inside the monster's own push, between place and the draw.
+// The monster swaying by its movement weights through move_prg, placed by
+// one translate and two turns inside its own push.
 struct MonsterPlace {
     float tx, ty, tz;  // translate
     float ax, ay;      // then rotate about X, then about Y (degrees)
 };
+
+// The weights feed one float per monster vertex. The array stays off when
+// the program lacks the attribute (location -1), when the weights are
+// missing, or when the monster has more vertices than there are weights:
+// no draw then reads outside the weights.
+static bool feeds_movements(GLint location)
+{
+    return location >= 0 && attrib && monster && monster->vertices_len / 3 <= MONSTER_ATTRIB_COUNT;
+}
 
 static void moving_monster(float k, float now, const MonsterPlace &at)
 {
     glUseProgram(move_prg);
     GLint time = glGetUniformLocation(move_prg, "time");
     GLint movements = glGetAttribLocation(move_prg, "movements");
-    // A program without the attribute gives -1; enabling index -1 would only
-    // raise a GL error, so it is left alone.
-    if (movements >= 0)
+    bool feeds = feeds_movements(movements);
+    if (feeds)
         glEnableVertexAttribArray((GLuint)movements);
     glUniform1f(time, k * now);
     glPushMatrix();
@@ -55,11 +63,11 @@ static void moving_monster(float k, float now, const MonsterPlace &at)
     glRotatef(at.ax, 1, 0, 0);
     glRotatef(at.ay, 0, 1, 0);
     glBindTexture(GL_TEXTURE_2D, monstertex);
-    if (movements >= 0)
+    if (feeds)
         glVertexAttribPointer((GLuint)movements, 1, GL_FLOAT, GL_FALSE, 0, attrib);
     drawMesh3D(monster);
     glPopMatrix();
-    if (movements >= 0)
+    if (feeds)
         glDisableVertexAttribArray((GLuint)movements);
 }
 

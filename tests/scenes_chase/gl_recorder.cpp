@@ -128,6 +128,12 @@ void __wrap_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void *
     note("glDrawElements", {(double)mode, (double)count});
     __real_glDrawElements(mode, count, type, indices);
 }
+void __real_glEnableVertexAttribArray(GLuint);
+void __wrap_glEnableVertexAttribArray(GLuint index)
+{
+    __real_glEnableVertexAttribArray(index);
+    note("glEnableVertexAttribArray", {(double)index});
+}
 void __real_glPushMatrix();
 void __wrap_glPushMatrix()
 {

@@ -290,6 +290,28 @@ TEST(ChaseFront, TurnsAllAtOnceOnlyAfterOnePointTwoSeconds)
     EXPECT_EQ(only(frame(196.21), "glRotatef")[1].args[0], 181);
 }
 
+TEST(ChaseFront, WithoutTheWeightsTheMonsterIsDrawnStandingStill)
+{
+    // Pointing the movements array at missing weights would make the draw
+    // read through a null pointer: the array stays off instead.
+    float *weights = attrib;
+    attrib = nullptr;
+    for (double t : {195.5, 200.0}) {
+        SCOPED_TRACE(t);
+        auto calls = frame(t);
+        const GLCall *draw = first_draw_of(calls, monster);
+        ASSERT_NE(draw, nullptr);
+        EXPECT_EQ(draw->program, (GLint)move_prg);
+        EXPECT_TRUE(only(calls, "glEnableVertexAttribArray").empty());
+    }
+    attrib = weights;
+    EXPECT_EQ(only(frame(195.6), "glEnableVertexAttribArray").size(), 1u) << "with the weights";
+    GLint movements = glGetAttribLocation(move_prg, "movements"), enabled = 1;
+    ASSERT_GE(movements, 0);
+    glGetVertexAttribiv((GLuint)movements, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    EXPECT_EQ(enabled, 0) << "the array is off between draws";
+}
+
 TEST(Sideview, LeavesTheNarrowProjectionAndShakesYFirstThenX)
 {
     frame(197.5);
