@@ -1,0 +1,179 @@
+// Frame times of every timeline row at 1024 x 768, and the fill floor beside
+// them: plays the timeline from 0 at 60 frames a second as the frame renderer
+// does (frames outside the sample drawn with every fragment scissored away,
+// the screen-copy row always in full, so each row sees the GL state of a real
+// run), times sampled frames of each row in full (draw, glFinish, swap), and
+// after each timed frame a fill-floor frame: clear, one full-screen textured
+// and lit quad, glFinish, swap, with the demo's GL state saved around it.
+// Interleaving the two keeps the ratio honest on a machine whose load moves.
+//
+//   nimbora-bench-rows [SAMPLES [END]]  (default 30 frames a row; the last
+//                                        row runs to END s, default 351)
+// Prints one line per row (median and 95th percentile, ms) and the floor,
+// then the heap's high-water mark of the process (VmHWM).
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "frame_clock.h"
+#include "frame_window.h"
+#include "glapi.h"
+#include "nimbora.h"
+
+static double now_ms()
+{
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+static void finish_and_swap()
+{
+    glFinish();
+    glXSwapBuffers(qx_frame_display, qx_frame_window);
+}
+
+// The least a frame covering the screen costs: one textured, lit quad.
+static double fill_floor_frame(GLuint tex)
+{
+    GLint program = 0, unit = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+
+    double t0 = now_ms();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBegin(GL_QUADS);
+    glColor4f(1, 1, 1, 1);
+    glNormal3f(0, 0, 1);
+    glTexCoord2f(0, 0); glVertex3f(-1, -1, 0);
+    glTexCoord2f(1, 0); glVertex3f(1, -1, 0);
+    glTexCoord2f(1, 1); glVertex3f(1, 1, 0);
+    glTexCoord2f(0, 1); glVertex3f(-1, 1, 0);
+    glEnd();
+    finish_and_swap();
+    double ms = now_ms() - t0;
+
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopClientAttrib();
+    glPopAttrib();
+    glActiveTexture(unit);
+    glUseProgram(program);
+    return ms;
+}
+
+struct Figures {
+    double median, p95;
+};
+
+static Figures figures(std::vector<double> ms)
+{
+    if (ms.empty())
+        return {NAN, NAN};
+    std::sort(ms.begin(), ms.end());
+    size_t n = ms.size();
+    double median = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
+    size_t rank = (size_t)std::ceil(0.95 * n);  // nearest rank
+    return {median, ms[std::max<size_t>(rank, 1) - 1]};
+}
+
+static long vm_hwm_kb()
+{
+    FILE *f = fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long kb = -1;
+    while (fgets(line, sizeof line, f))
+        if (!strncmp(line, "VmHWM:", 6))
+            kb = atol(line + 6);
+    fclose(f);
+    return kb;
+}
+
+int main(int argc, char **argv)
+{
+    int samples = argc > 1 ? std::max(1, atoi(argv[1])) : 30;
+    double end = argc > 2 ? atof(argv[2]) : 351;
+    if (chdir(NIMBORA_DEMO_DIR) != 0 || !openFrameWindow(1024, 768)) {
+        printf("rows_bench: cannot run in %s with a display\n", NIMBORA_DEMO_DIR);
+        return 1;
+    }
+    init_nimbora(1024, 768);
+    glScissor(0, 0, 0, 0);
+
+    const int fps = 60;
+    std::vector<double> row_ms[TIMELINE_ROWS], floor_ms;
+    long first[TIMELINE_ROWS], stride[TIMELINE_ROWS];
+    for (int r = 0; r < TIMELINE_ROWS; r++) {
+        double a = std::max(timeline_rows[r].start, 0.0);
+        double b = std::isfinite(timeline_rows[r].end) ? timeline_rows[r].end : end;
+        first[r] = (long)std::floor(a * fps) + 1;
+        long last = (long)std::ceil(b * fps) - 1;
+        stride[r] = std::max(1L, (last - first[r] + 1) / samples);
+    }
+    const TimelineRow &copying = timeline_rows[12];  // its copy of the frame outlives the frame
+    for (long k = 0; (double)k / fps < end; k++) {
+        double t = (double)k / fps;
+        int row = -1;
+        for (int r = 0; r < TIMELINE_ROWS; r++)
+            if ((r == 0 || t > timeline_rows[r].start) && t < timeline_rows[r].end)
+                row = r;
+        bool timed = row >= 0 && k >= first[row] && (k - first[row]) % stride[row] == 0 &&
+                     (int)row_ms[row].size() < samples;
+        bool full = timed || (t > copying.start && t < copying.end);
+        if (!full)
+            glEnable(GL_SCISSOR_TEST);
+        double t0 = now_ms();
+        setFrameTime(t);
+        draw_nimbora();
+        if (timed) {
+            finish_and_swap();
+            row_ms[row].push_back(now_ms() - t0);
+            floor_ms.push_back(fill_floor_frame(cloudtex));
+        } else {
+            if (!full)
+                glDisable(GL_SCISSOR_TEST);
+            glXSwapBuffers(qx_frame_display, qx_frame_window);
+        }
+    }
+
+    Figures floor = figures(floor_ms);
+    const char *threads = getenv("LP_NUM_THREADS");
+    printf("rows: %s, LP_NUM_THREADS=%s, %d frames a row\n", (const char *)glGetString(GL_RENDERER),
+           threads ? threads : "(unset)", samples);
+    for (int r = 0; r < TIMELINE_ROWS; r++) {
+        Figures f = figures(row_ms[r]);
+        printf("row %d %s %zu %.2f %.2f %.2f\n", r + 1, timeline_rows[r].scene, row_ms[r].size(),
+               f.median, f.p95, f.median / floor.median);
+    }
+    printf("floor %zu %.2f %.2f\n", floor_ms.size(), floor.median, floor.p95);
+    printf("vmhwm_kb %ld\n", vm_hwm_kb());
+    free_nimbora();
+    closeFrameWindow();
+    return 0;
+}
