@@ -15,10 +15,10 @@ static bool paint_name(const std::string &path, const char *name, const char *ro
     Canvas c = canvas_make(1024, 512, aspect);
     Lettering big, small;
     bool has_role = role && *role;
-    float top = has_role ? 0.07f : 0.0f;  // room for the role line above the name
+    float top = has_role ? 0.1f : 0.0f;  // room for the role line above the name
     if (!lettering_make(big, FONT_DISPLAY, name, 0.94f * aspect, 0.86f - 1.4f * top, 0.0f, -top * 0.5f, 0.01f))
         return false;
-    if (has_role && !lettering_make_em(small, FONT_SANS, role, 0.1f, 0.0f, 0.39f, 0.25f))
+    if (has_role && !lettering_make_em(small, FONT_SANS, role, 0.16f, 0.0f, 0.36f, 0.2f))
         return false;
     canvas_paint(c, 1, [](Frame) { return Rgba{0, 0, 0, 0}; });
     canvas_overlay(c, 2, [&](Frame f) {

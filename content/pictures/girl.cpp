@@ -10,6 +10,8 @@
 
 #include "palette.h"
 #include "pictures.h"
+#include "strokes.h"
+#include <vector>
 
 static const float ASPECT = 1.2833f;
 static const float PI = 3.14159265f;
@@ -105,6 +107,9 @@ static Rgb shade_skin(float x, float y, float d, float gx, float gy)
     float light = wrap_light(nx / l, ny / l, nz / l, 0.5f);
     Rgb lit = srgb8(236, 188, 160), dark = srgb8(150, 96, 92);
     light *= 0.78f + 0.3f * saturate(0.55f - x * 3.0f + y * 1.5f);
+    // The far cheek turns from the light; the near cheekbone catches it.
+    light *= 1.0f - 0.16f * smoothstepf(0.04f, 0.14f, x) * smoothstepf(0.06f, -0.06f, y);
+    light *= 1.0f + 0.08f * dexp(-(sq((x + 0.08f) / 0.04f) + sq((y + 0.01f) / 0.025f)));
     Rgb c = mix(dark, lit, saturate(light));
     return mix(c, c * pal::shade() * 2.4f, 0.18f * (1.0f - light));
 }
@@ -192,7 +197,8 @@ static Rgb face_features(float x, float y, Rgb skin, float px)
             float bw = 0.0075f * (1.0f - 0.7f * bt) + 0.0015f;
             float b = std::fabs(ey - by) - bw;
             float hairs = 0.75f + 0.25f * noise2(ex * 900.0f, ey * 300.0f, 311u);
-            col = mix(col, srgb8(62, 36, 26), 0.95f * hairs * smoothstepf(px, -px, b));
+            float ends = smoothstepf(0.0f, 0.12f, bt) * smoothstepf(1.0f, 0.8f, bt);
+            col = mix(col, srgb8(62, 36, 26), 0.95f * hairs * ends * smoothstepf(px, -px, b));
         }
     }
     return col;
@@ -279,5 +285,44 @@ bool paint_girl(const std::string &path)
         col = finish(col, f.x, f.y, ASPECT, 330u, 0.4f);
         return rgba(col, 1.0f);
     });
+    // Lashes along each upper lid and the tips of the hair, as strokes.
+    // The figure's offset: frame x = figure x - 0.05, y = figure y - 0.02.
+    Field lashes = field_make(c.w, c.h), tips = field_make(c.w, c.h);
+    std::vector<Stroke> ls, ts;
+    for (int s = -1; s <= 1; s += 2)
+        for (int i = 0; i < 14; i++) {
+            float t = -0.85f + 1.8f * (float)i / 13.0f;  // across the lid, inner to outer when s = 1
+            float ex = t * 0.043f, k = std::fmax(0.0f, 1.0f - t * t);
+            float ey = 0.019f * dpow(k, 0.8f) + 0.003f * t * s;
+            float x = 0.068f * s + ex - 0.05f, y = 0.035f + ey - 0.02f;
+            float out = 0.5f + 0.5f * t * s;  // 0 at the inner corner, 1 at the outer
+            float len = 0.007f + 0.007f * k;
+            float dx = s * (0.15f + 0.75f * out) * len, dy = len;
+            ls.push_back({x, y, x + dx * 0.3f, y + dy * 0.9f, x + dx, y + dy * 0.9f, 0.0022f, 0.0004f});
+        }
+    Rng rng = rng_make(340u);
+    for (int i = 0; i < 260; i++) {
+        float x = rng_range(rng, -0.27f, 0.27f);
+        if (std::fabs(x) < 0.09f) continue;  // the neck
+        float ragged = -0.35f - 0.035f * (1.0f - std::fabs(x) / 0.26f) + 0.012f * dsin(x * 70.0f) * dsin(x * 23.0f + 1.0f);
+        float y = ragged + 0.01f, len = rng_range(rng, 0.015f, 0.045f);
+        float bend = rng_range(rng, -0.01f, 0.01f) + 0.015f * x;
+        ts.push_back({x - 0.05f, y - 0.02f, x - 0.05f + bend * 0.3f, y - 0.02f - len * 0.5f, x - 0.05f + bend,
+                      y - 0.02f - len, 0.004f, 0.0005f});
+    }
+    draw_strokes(lashes, c, ls.data(), (int)ls.size());
+    draw_strokes(tips, c, ts.data(), (int)ts.size());
+    for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++) {
+            size_t i = (size_t)y * c.w + x;
+            Rgba &p = c.px[i];
+            Rgb col{p.r, p.g, p.b};
+            if (tips.v[i] > 0.0f) {
+                Frame f = frame_of(c, x + 0.5f, y + 0.5f);
+                col = mix(col, hair_colour(f.x + 0.05f, f.y + 0.02f, f.pixel) * 0.75f, tips.v[i]);
+            }
+            col = mix(col, srgb8(30, 22, 22), 0.9f * lashes.v[i]);
+            p = rgba(col, 1.0f);
+        }
     return canvas_write_png(c, path, false, 13u);
 }
