@@ -2,9 +2,9 @@
 // The cave and the monster coming out of it. Daylight falls from above and
 // behind the viewer; it does not reach into the cave's tunnel, which darkens
 // with depth behind its mouth, so the monster first shows as a shape in the
-// gloom and takes its colours as it walks out. The far ridges fade into the
-// background's blue-grey. Anything at the near plane (a full-screen picture
-// drawn through this program) shows exactly as painted.
+// gloom, its eyes glowing, and takes its colours as it walks out. The far
+// ridges fade into the background's blue-grey. Anything at the near plane (a
+// full-screen picture drawn through this program) shows exactly as painted.
 
 uniform sampler2D texture;
 
@@ -34,7 +34,11 @@ void main()
     float inside = 1.0 - smoothstep(0.85, 1.3, across);
     float depth = smoothstep(-0.4, 2.6, MOUTH.z - eye_position.z);
     vec3 gloom = vec3(0.07, 0.065, 0.09);
-    vec3 lit = picture.rgb * mix(light, gloom, inside * depth);
+    float dark = inside * depth;
+    vec3 lit = picture.rgb * mix(light, gloom, dark);
+    // Eyes and other fiery colours glow in the dark of the cave.
+    float fiery = smoothstep(0.55, 0.8, picture.r - picture.b);
+    lit = mix(lit, picture.rgb * 1.15, fiery * dark);
 
     lit = mix(lit, BACKGROUND, 0.65 * smoothstep(11.0, 26.0, distance));
 
