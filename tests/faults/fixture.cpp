@@ -1,0 +1,379 @@
+#include "fixture.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/Xatom.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void link_all(const std::string &from, const std::string &to)
+{
+    mkdir(to.c_str(), 0755);
+    DIR *d = opendir(from.c_str());
+    while (dirent *e = d ? readdir(d) : nullptr) {
+        std::string name = e->d_name;
+        if (name != "." && name != "..")
+            symlink((from + "/" + name).c_str(), (to + "/" + name).c_str());
+    }
+    if (d)
+        closedir(d);
+}
+
+// The tests' own X requests must not end the test on an error (a window
+// that went away, a focus given too early): they are checked by result.
+int ignore_x_error(Display *, XErrorEvent *) { return 0; }
+
+Display *open_display(const std::string &display)
+{
+    XSetErrorHandler(ignore_x_error);
+    return XOpenDisplay(display.empty() ? nullptr : display.c_str());
+}
+
+bool wait_viewable(Display *d, Window w)
+{
+    for (int i = 0; i < 500; i++) {
+        XWindowAttributes attr;
+        if (XGetWindowAttributes(d, w, &attr) && attr.map_state == IsViewable)
+            return true;
+        sleep_ms(20);
+    }
+    return false;
+}
+
+}  // namespace
+
+// ---- the scratch copy ----
+
+std::string scratch_demo(bool data, bool shaders)
+{
+    char tmpl[] = "/tmp/nimbora-faults.XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    std::string demo = NIMBORA_DEMO_DIR;
+    symlink(NIMBORA_DEMO_BINARY, (dir + "/nimbora").c_str());
+    if (data)
+        link_all(demo + "/data", dir + "/data");
+    if (shaders)
+        link_all(demo + "/shaders", dir + "/shaders");
+    return dir;
+}
+
+std::string original_of(const std::string &dir, const std::string &name)
+{
+    (void)dir;
+    return std::string(NIMBORA_DEMO_DIR) + "/" + name;
+}
+
+std::string read_original(const std::string &dir, const std::string &name)
+{
+    return read_file(original_of(dir, name));
+}
+
+void remove_file(const std::string &dir, const std::string &name)
+{
+    std::string path = dir + "/" + name;
+    if (unlink(path.c_str()) != 0)
+        rmdir(path.c_str());
+}
+
+void write_file(const std::string &dir, const std::string &name, const std::string &bytes)
+{
+    std::string path = dir + "/" + name;
+    unlink(path.c_str());  // the link, never the built file behind it
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void truncate_file(const std::string &dir, const std::string &name)
+{
+    std::string bytes = read_original(dir, name);
+    write_file(dir, name, bytes.substr(0, bytes.size() / 2));
+}
+
+void randomize_file(const std::string &dir, const std::string &name)
+{
+    size_t size = read_original(dir, name).size();
+    std::mt19937 random(11);
+    std::string bytes(size, '\0');
+    for (char &c : bytes)
+        c = (char)(random() & 0xff);
+    write_file(dir, name, bytes);
+}
+
+int run_command(const std::string &cmd)
+{
+    int status = system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void short_soundtrack(const std::string &dir, double seconds)
+{
+    std::string path = dir + "/data/sorrelune.ogg";
+    unlink(path.c_str());
+    char cmd[600];
+    snprintf(cmd, sizeof cmd, "sox -q -n -r 44100 -c 2 '%s' synth %.2f sine 440 vol 0.3",
+             path.c_str(), seconds);
+    run_command(cmd);
+}
+
+// ---- the demo ----
+
+DemoRun start_in(const std::string &dir, const Env &env, const std::string &times)
+{
+    DemoRun run;
+    run.dir = dir;
+    run.log = dir + "/observe.log";
+    run.out = dir + "/stdout.txt";
+    std::string err = dir + "/stderr.txt";
+    std::string preload = NIMBORA_OBSERVE_LIB;
+    if (!times.empty())
+        preload += std::string(":") + NIMBORA_CLOCK_SHIM;
+    run.pid = fork();
+    if (run.pid == 0) {
+        if (chdir(dir.c_str()) != 0 || !freopen(run.out.c_str(), "w", stdout) ||
+            !freopen(err.c_str(), "w", stderr))
+            _exit(126);
+        setenv("LD_PRELOAD", preload.c_str(), 1);
+        setenv("NIMBORA_OBSERVE_LOG", run.log.c_str(), 1);
+        if (!times.empty()) {
+            setenv("NIMBORA_E2E_TIMES", times.c_str(), 1);
+            setenv("NIMBORA_E2E_LOG", "/dev/null", 1);
+        }
+        // Only matters for a sanitizer build: the preload libraries load
+        // before the sanitizer's runtime, and the drivers' own leaks are not ours.
+        setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=1", 1);
+        setenv("LSAN_OPTIONS", "suppressions=" NIMBORA_FAULTS_SOURCE "/lsan.supp:print_suppressions=0", 1);
+        setenv("UBSAN_OPTIONS", "print_stacktrace=1", 1);
+        for (auto &kv : env) {
+            if (kv.second.empty())
+                unsetenv(kv.first.c_str());
+            else
+                setenv(kv.first.c_str(), kv.second.c_str(), 1);
+        }
+        std::string binary = dir + "/nimbora";
+        execl(binary.c_str(), "nimbora", (char *)nullptr);
+        _exit(127);
+    }
+    return run;
+}
+
+std::string stderr_of(const DemoRun &run) { return read_file(run.dir + "/stderr.txt"); }
+
+std::string sanitizer_report(const DemoRun &run)
+{
+    std::string err = stderr_of(run);
+    for (const char *mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
+                             "WARNING: AddressSanitizer"}) {
+        size_t at = err.find(mark);
+        if (at != std::string::npos)
+            return err.substr(at > 200 ? at - 200 : 0, 4000);
+    }
+    return "";
+}
+
+std::string every_row_times()
+{
+    static const double bounds[] = {0,   33,  41,    45,  51,  64,  69,  73.02, 99,
+                                    106, 126, 139,   152, 165.5, 192, 195, 197.6, 210,
+                                    231, 245, 272,   301, 308, 315, 324, 338, 366};
+    std::string times;
+    char one[32];
+    for (size_t i = 0; i + 1 < sizeof bounds / sizeof bounds[0]; i++) {
+        for (double f : {0.3, 0.8}) {
+            snprintf(one, sizeof one, "%.2f ", bounds[i] + f * (bounds[i + 1] - bounds[i]));
+            times += one;
+        }
+    }
+    return times;
+}
+
+// ---- the X side ----
+
+std::string screen_size(const std::string &display)
+{
+    Display *d = open_display(display);
+    if (!d)
+        return "";
+    XRRScreenConfiguration *conf = XRRGetScreenInfo(d, DefaultRootWindow(d));
+    std::string text;
+    if (conf) {
+        Rotation rotation;
+        SizeID current = XRRConfigCurrentConfiguration(conf, &rotation);
+        int n = 0;
+        XRRScreenSize *sizes = XRRConfigSizes(conf, &n);
+        if (current < n)
+            text = std::to_string(sizes[current].width) + "x" + std::to_string(sizes[current].height);
+        XRRFreeScreenConfigInfo(conf);
+    }
+    XCloseDisplay(d);
+    return text;
+}
+
+bool press_escape(const std::string &display, Window w)
+{
+    Display *d = open_display(display);
+    if (!d)
+        return false;
+    bool ok = wait_viewable(d, w);
+    // With no window manager the focus follows the pointer.
+    XWarpPointer(d, None, w, 0, 0, 0, 0, 100, 100);
+    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+    XSync(d, False);
+    unsigned code = XKeysymToKeycode(d, XK_Escape);
+    XTestFakeKeyEvent(d, code, True, 0);
+    XTestFakeKeyEvent(d, code, False, 0);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return ok;
+}
+
+bool request_close(const std::string &display, Window w)
+{
+    Display *d = open_display(display);
+    if (!d)
+        return false;
+    bool ok = wait_viewable(d, w);
+    XEvent ev = {};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
+    ev.xclient.data.l[1] = CurrentTime;
+    ok = XSendEvent(d, w, False, NoEventMask, &ev) && ok;
+    XSync(d, False);
+    XCloseDisplay(d);
+    return ok;
+}
+
+XServer::XServer(const char *size, bool add_mode, bool glx)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return;
+    xvfb = fork();
+    if (xvfb == 0) {
+        dup2(fds[1], 3);
+        int devnull = open("/dev/null", 1);
+        dup2(devnull, 2);
+        std::string screen = std::string(size) + "x24";
+        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+               "+extension", "RANDR", glx ? "+extension" : "-extension", "GLX", (char *)nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    char buf[16] = {};
+    ssize_t got = read(fds[0], buf, sizeof buf - 1);
+    close(fds[0]);
+    if (got <= 0)
+        return;
+    display = ":" + std::string(buf, strcspn(buf, "\n"));
+    if (!add_mode)
+        return;
+    int out[2];
+    if (pipe(out) != 0)
+        return;
+    helper = fork();
+    if (helper == 0) {
+        dup2(out[1], 1);
+        setenv("DISPLAY", display.c_str(), 1);
+        execl(NIMBORA_MODEHELPER, "nimbora-modehelper", (char *)nullptr);
+        _exit(127);
+    }
+    close(out[1]);
+    char ready[8] = {};
+    got = read(out[0], ready, sizeof ready - 1);  // "ready" once the mode is listed
+    close(out[0]);
+}
+
+XServer::~XServer()
+{
+    for (pid_t p : {helper, xvfb})
+        if (p > 0) {
+            kill(p, SIGTERM);
+            waitpid(p, nullptr, 0);
+        }
+}
+
+AudioServer::AudioServer()
+{
+    char tmpl[] = "/tmp/nimbora-faults-pulse.XXXXXX";
+    dir = mkdtemp(tmpl);
+    chmod(dir.c_str(), 0700);
+    std::string socket = dir + "/native";
+    server = "unix:" + socket;
+    std::ofstream(dir + "/pa.pa") << "load-module module-native-protocol-unix socket=" << socket
+                                  << " auth-anonymous=1\n"
+                                  << "load-module module-null-sink sink_name=faults rate=44100 "
+                                     "channels=2\nset-default-sink faults\n";
+    pid = fork();
+    if (pid == 0) {
+        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+        setenv("PULSE_RUNTIME_PATH", (dir + "/pulse").c_str(), 1);
+        int devnull = open("/dev/null", 1);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        std::string config = dir + "/pa.pa";
+        execlp("pulseaudio", "pulseaudio", "--daemonize=no", "-n", "-F", config.c_str(),
+               "--exit-idle-time=-1", "--disallow-exit", "--use-pid-file=no", "--log-target=stderr",
+               (char *)nullptr);
+        _exit(127);
+    }
+    std::string probe = "PULSE_SERVER=" + server + " pactl info >/dev/null 2>&1";
+    for (int i = 0; i < 200 && run_command(probe) != 0; i++)
+        sleep_ms(50);
+}
+
+void AudioServer::kill_now()
+{
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    pid = -1;
+}
+
+AudioServer::~AudioServer()
+{
+    kill_now();
+    run_command("rm -rf '" + dir + "'");
+}
+
+CpuLoad::CpuLoad()
+{
+    long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    for (long i = 0; i < cores; i++) {
+        pid_t p = fork();
+        if (p == 0) {
+            for (volatile unsigned long n = 0;; n = n + 1) {
+            }
+        }
+        pids.push_back(p);
+    }
+}
+
+CpuLoad::~CpuLoad()
+{
+    for (pid_t p : pids)
+        kill(p, SIGKILL);
+    for (pid_t p : pids)
+        waitpid(p, nullptr, 0);
+}

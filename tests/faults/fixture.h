@@ -1,0 +1,73 @@
+// What the fault tests need around the real demo: a scratch copy of the
+// demo's directory to damage, servers of their own (an X server with a mode
+// to switch to, a PulseAudio server to kill), and a user's keys and close
+// requests sent from another client.
+#pragma once
+#include <sys/types.h>
+#include <X11/Xlib.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "demo_run.h"
+
+using Env = std::vector<std::pair<std::string, std::string>>;
+
+// ---- the scratch copy ----
+// A fresh directory laid out like the demo's: the binary, data/ and shaders/.
+// Every file is a symbolic link to the built one; the damage routines below
+// replace a link by a file of their own and never write through it.
+std::string scratch_demo(bool data = true, bool shaders = true);
+std::string original_of(const std::string &dir, const std::string &name);  // the built file
+void remove_file(const std::string &dir, const std::string &name);
+void write_file(const std::string &dir, const std::string &name, const std::string &bytes);
+void truncate_file(const std::string &dir, const std::string &name);     // its first half
+void randomize_file(const std::string &dir, const std::string &name);    // same size, seeded bytes
+std::string read_original(const std::string &dir, const std::string &name);
+int run_command(const std::string &cmd);  // exit status of a shell command
+// A short Ogg Vorbis soundtrack (a tone) in place of the demo's.
+void short_soundtrack(const std::string &dir, double seconds);
+
+// ---- the demo ----
+// Starts the binary of dir from dir, with the observe library (swap log),
+// the scripted clock when times is not empty, standard output and error to
+// files of the run, and the sanitizers' options.
+DemoRun start_in(const std::string &dir, const Env &env = {}, const std::string &times = "");
+std::string stderr_of(const DemoRun &run);
+// The first report of AddressSanitizer, LeakSanitizer or UndefinedBehaviorSanitizer, or "".
+std::string sanitizer_report(const DemoRun &run);
+// Demo times that visit every row of the timeline, the last repeated for ever.
+std::string every_row_times();
+
+// ---- the X side ----
+// The current screen size of a display, "1024x768"; "" without a display.
+std::string screen_size(const std::string &display);
+// Waits until the window is viewable, gives it the focus and types Escape.
+bool press_escape(const std::string &display, Window w);
+// Sends WM_DELETE_WINDOW the way a window manager passes on a close request.
+bool request_close(const std::string &display, Window w);
+
+// A private Xvfb; with a mode helper it offers 1024 x 768 besides its own size.
+struct XServer {
+    pid_t xvfb = -1, helper = -1;
+    std::string display;
+    XServer(const char *size, bool add_mode, bool glx = true);
+    ~XServer();
+};
+
+// A private PulseAudio with a null sink, reached through PULSE_SERVER.
+struct AudioServer {
+    pid_t pid = -1;
+    std::string dir, server;  // server: the PULSE_SERVER value
+    AudioServer();
+    ~AudioServer();
+    void kill_now();
+};
+
+// Every core kept busy by child processes while it lives.
+struct CpuLoad {
+    std::vector<pid_t> pids;
+    CpuLoad();
+    ~CpuLoad();
+};
