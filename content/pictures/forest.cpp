@@ -12,49 +12,69 @@ static float crown_height(const Cell &c, float r)
     return std::sqrt(std::fmax(0.0f, 1.0f - t * t));
 }
 
+struct Crown {
+    float h;    // the canopy's height here, 0 on the ground
+    Rgb col;
+};
+
+// The canopy at (u, v): the big crowns, and smaller trees in their gaps.
+static Crown canopy(float u, float v, Rgb ground)
+{
+    const int P = 20;  // crowns across the tile
+    float glade = fbm2_tile(u * 3.0f, v * 3.0f, 5, 101u, 3, 3);
+    for (int layer = 0; layer < 2; layer++) {
+        int period = layer == 0 ? P : P * 2;
+        float x = u * period, y = v * period;
+        // Warp a little so the crowns do not sit on a grid.
+        x += 0.3f * fbm2_tile(u * 8.0f, v * 8.0f, 3, 103u + layer, 8, 8);
+        y += 0.3f * fbm2_tile(u * 8.0f + 3.1f, v * 8.0f, 3, 105u + layer, 8, 8);
+        Cell cell = worley2(x, y, 110u + layer, 0.85f, period, period);
+        float h1 = hash_float(cell.id), h2 = hash_float(hash_u32(cell.id));
+        float r = (layer == 0 ? 0.62f : 0.5f) * (0.8f + 0.35f * h1);
+        if (layer == 0 && glade > 0.22f + 0.2f * h2) continue;  // glades stay open
+        // A ragged crown edge of leaf clumps.
+        float clump = fbm2((x - cell.cx) * 6.0f + h1 * 40.0f, (y - cell.cy) * 6.0f, 3, 107u);
+        Cell rr = cell;
+        rr.f1 = cell.f1 * (1.0f - 0.22f * clump);
+        float h = crown_height(rr, r);
+        if (h <= 0.0f) continue;
+        // The dome's normal from its gradient, bumped by the clumps.
+        float dx = (x - cell.cx) / r, dy = (y - cell.cy) / r;
+        float nz = std::fmax(h, 0.05f);
+        float bump = fbm2(x * 9.0f, y * 9.0f, 3, 108u);
+        float nx = dx + 0.45f * bump, ny = dy - 0.45f * bump;
+        float len = std::sqrt(nx * nx + ny * ny + nz * nz);
+        float light = wrap_light(nx / len, ny / len, nz / len, 0.25f);
+        Rgb hue = mix(pal::pine(), srgb8(62, 96, 56), h1);
+        hue = mix(hue, srgb8(104, 110, 58), 0.35f * h2 * h2);       // a few yellower crowns
+        if (h2 > 0.975f) hue = mix(hue, srgb8(140, 100, 56), 0.45f); // one in many turning
+        Rgb lit = hue * (0.35f + 1.05f * light);
+        float edge = smoothstepf(0.0f, 0.25f, h);
+        if (layer == 1) lit = lit * 0.8f;
+        float height = (layer == 0 ? 1.0f : 0.6f) * (0.7f + 0.3f * h1) * (0.4f + 0.6f * h);
+        return {height, mix(ground * 0.7f, lit, edge)};
+    }
+    return {0.0f, ground};
+}
+
 bool paint_forest(const std::string &path)
 {
     Canvas c = canvas_make(1024, 1024);
-    const int P = 20;      // crowns across the tile
     canvas_paint(c, 1, [&](Frame f) {
         float u = f.x + 0.5f, v = f.y + 0.5f;
         float glade = fbm2_tile(u * 3.0f, v * 3.0f, 5, 101u, 3, 3);
         Rgb ground = mix(srgb8(40, 48, 34), pal::moss() * 0.8f, smoothstepf(0.1f, 0.35f, glade));
         ground = ground * (0.85f + 0.3f * fbm2_tile(u * 64.0f, v * 64.0f, 3, 102u, 64, 64));
-        Rgb col = ground;
-        // Two layers of crowns: the big canopy, and smaller trees in its gaps.
-        for (int layer = 0; layer < 2; layer++) {
-            int period = layer == 0 ? P : P * 2;
-            float x = u * period, y = v * period;
-            // Warp a little so the crowns do not sit on a grid.
-            x += 0.3f * fbm2_tile(u * 8.0f, v * 8.0f, 3, 103u + layer, 8, 8);
-            y += 0.3f * fbm2_tile(u * 8.0f + 3.1f, v * 8.0f, 3, 105u + layer, 8, 8);
-            Cell cell = worley2(x, y, 110u + layer, 0.85f, period, period);
-            float h1 = hash_float(cell.id), h2 = hash_float(hash_u32(cell.id));
-            float r = (layer == 0 ? 0.62f : 0.5f) * (0.8f + 0.35f * h1);
-            if (layer == 0 && glade > 0.22f + 0.2f * h2) continue;  // glades stay open
-            // Ragged crown edge: leaf clumps.
-            float clump = fbm2((x - cell.cx) * 6.0f + h1 * 40.0f, (y - cell.cy) * 6.0f, 3, 107u);
-            Cell rr = cell;
-            rr.f1 = cell.f1 * (1.0f - 0.18f * clump);
-            float h = crown_height(rr, r);
-            if (h <= 0.0f) continue;
-            // The dome's normal from its gradient, bumped by the clumps.
-            float dx = (x - cell.cx) / r, dy = (y - cell.cy) / r;
-            float nz = std::fmax(h, 0.05f);
-            float bump = fbm2(x * 9.0f, y * 9.0f, 3, 108u);
-            float nx = dx + 0.35f * bump, ny = dy - 0.35f * bump;
-            float len = std::sqrt(nx * nx + ny * ny + nz * nz);
-            float light = wrap_light(nx / len, ny / len, nz / len, 0.25f);
-            Rgb hue = mix(pal::pine(), srgb8(62, 96, 56), h1);
-            hue = mix(hue, srgb8(104, 110, 58), 0.35f * h2 * h2);     // a few yellower crowns
-            if (h2 > 0.975f) hue = mix(hue, srgb8(140, 100, 56), 0.45f);  // one in many turning
-            Rgb lit = hue * (0.35f + 1.05f * light);
-            float edge = smoothstepf(0.0f, 0.25f, h);
-            if (layer == 1) lit = lit * 0.8f;
-            col = mix(col * (0.7f + 0.3f * edge), lit, edge);
-            if (layer == 0) break;  // the canopy hides the small trees under it
-        }
+        Crown here = canopy(u, v, ground);
+        // Shadows cast away from the light: a taller canopy a step towards
+        // the light (upper left) shades this point.
+        float step = 0.35f / 20.0f;
+        float su = u + LIGHT[0] * step, sv = v + LIGHT[1] * step;
+        su -= std::floor(su);
+        sv -= std::floor(sv);
+        Crown toward = canopy(su, sv, ground);
+        float shade = smoothstepf(0.05f, 0.35f, toward.h - here.h);
+        Rgb col = mix(here.col, here.col * pal::shade() * 1.6f, 0.6f * shade);
         return rgba(col, 1.0f);
     });
     return canvas_write_png(c, path, false, 7u);
