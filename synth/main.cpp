@@ -1,13 +1,16 @@
 // nimbora-synth: renders the soundtrack and encodes it.
 //
-//   nimbora-synth OUTPUT.ogg [--from S] [--to S] [--threads N] [--quiet]
+//   nimbora-synth OUTPUT.ogg [--from S] [--to S] [--threads N] [--solo T1,T2] [--gain DB] [--quiet]
 //
+// --solo keeps only the named tracks and --gain DB replaces the loudness
+// target by a fixed gain (together: stems at their level in the mix).
 // --from/--to render an excerpt (its voices start fresh at --from; it is
 // brought to the same loudness target on its own). The full piece is the default.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "encoder.h"
 #include "mixer.h"
@@ -26,12 +29,15 @@ static double seconds_since(std::chrono::steady_clock::time_point t0)
 int main(int argc, char **argv)
 {
     const char *out = nullptr;
+    const char *solo = nullptr, *gain = nullptr;
     SynRenderOptions opt = {0.0, 0.0, 2, true};
     for (int i = 1; i < argc; i++) {
         if (!strcmp(argv[i], "--from") && i + 1 < argc) opt.from = atof(argv[++i]);
         else if (!strcmp(argv[i], "--to") && i + 1 < argc) opt.to = atof(argv[++i]);
         else if (!strcmp(argv[i], "--threads") && i + 1 < argc) opt.threads = atoi(argv[++i]);
         else if (!strcmp(argv[i], "--quiet")) opt.progress = false;
+        else if (!strcmp(argv[i], "--solo") && i + 1 < argc) solo = argv[++i];
+        else if (!strcmp(argv[i], "--gain") && i + 1 < argc) gain = argv[++i];
         else if (!out && argv[i][0] != '-') out = argv[i];
         else {
             printf("synth: unknown argument %s\n", argv[i]);
@@ -39,16 +45,21 @@ int main(int argc, char **argv)
         }
     }
     if (!out) {
-        printf("usage: nimbora-synth OUTPUT.ogg [--from S] [--to S] [--threads N] [--quiet]\n");
+        printf("usage: nimbora-synth OUTPUT.ogg [--from S] [--to S] [--threads N] [--solo T1,T2] [--gain DB] [--quiet]\n");
         return 2;
     }
     auto t0 = std::chrono::steady_clock::now();
     SynSong song;
     score_build(&song);
+    if (solo) {
+        std::string list = std::string(",") + solo + ",";
+        for (SynTrack &t : song.tracks)
+            if (list.find("," + t.name + ",") == std::string::npos) t.notes.clear();
+    }
     SynMix mix;
     syn_render(&song, &opt, &mix);
     double render_s = seconds_since(t0);
-    SynMasterReport rep = syn_master(&mix, TARGET_LUFS, CEILING_DB);
+    SynMasterReport rep = gain ? syn_master_fixed(&mix, atof(gain), CEILING_DB) : syn_master(&mix, TARGET_LUFS, CEILING_DB);
     double master_s = seconds_since(t0) - render_s;
     if (!syn_encode_ogg(out, mix.l, mix.r, QUALITY, opt.progress)) return 1;
     double total_s = seconds_since(t0);

@@ -212,7 +212,7 @@ void syn_render(SynSong *song, const SynRenderOptions *opt, SynMix *out)
     syn_dcblock_init(&dc[0], 8.0);
     syn_dcblock_init(&dc[1], 8.0);
     SynCompressor glue;
-    syn_comp_init(&glue, -12.0, 2.0, 0.01, 0.25, 0.0);
+    syn_comp_init(&glue, -10.0, 1.6, 0.03, 0.3, 0.0);
     std::vector<float> rev_l(CHUNK), rev_r(CHUNK), del_l(CHUNK), del_r(CHUNK), wet_l(CHUNK), wet_r(CHUNK);
     std::vector<double> ml(CHUNK), mr(CHUNK);
     std::vector<float> fader(CHUNK);
@@ -323,6 +323,22 @@ SynMasterReport syn_master(SynMix *mix, double target_lufs, double ceiling_db)
     }
     mix->l.swap(l);
     mix->r.swap(r);
+    rep.gain_db = gain_db;
+    rep.loudness = syn_loudness(mix->l, mix->r);
+    double pl = syn_true_peak(mix->l), pr = syn_true_peak(mix->r);
+    rep.true_peak_db = syn_gain_to_db(pl > pr ? pl : pr);
+    return rep;
+}
+
+SynMasterReport syn_master_fixed(SynMix *mix, double gain_db, double ceiling_db)
+{
+    float g = (float)syn_db_to_gain(gain_db);
+    for (size_t i = 0; i < mix->l.size(); i++) {
+        mix->l[i] *= g;
+        mix->r[i] *= g;
+    }
+    syn_limit(mix->l, mix->r, ceiling_db, 0.003, 0.12);
+    SynMasterReport rep;
     rep.gain_db = gain_db;
     rep.loudness = syn_loudness(mix->l, mix->r);
     double pl = syn_true_peak(mix->l), pr = syn_true_peak(mix->r);

@@ -69,3 +69,5 @@ struct SynMasterReport {
 // Brings the mix to target_lufs, limits its true peak to ceiling_db and
 // returns what it measured.
 SynMasterReport syn_master(SynMix *mix, double target_lufs, double ceiling_db);
+// The same with a fixed gain instead of a loudness target.
+SynMasterReport syn_master_fixed(SynMix *mix, double gain_db, double ceiling_db);

@@ -69,19 +69,19 @@ static void logo()
 static void flight()
 {
     const int s = S_FLIGHT;
+    // Bar by bar: the groove (B0-B8, the dominant in B8), the theme from 51 s
+    // (B9-B16), past the dragon (B17-B19).
+    const char *groove = "E B C#m A E B C#m A B E B C#m A E B A B C#m A B";
     landing(s, 0.7f);
     // B0-B19 groove, B20-B24 breakdown, B25-B32 the drop.
     beat(T_KICK, s, 0, "X...X...X...X...", 0.9f, 19);
     beat(T_KICK, s, 19, "X...X...X.X.X.X.", 0.9f);
     beat(T_KICK, s, 25, "X...X...X...X...", 0.95f, 7);
     beat(T_KICK, s, 32, "X...X...X.......", 0.95f);
-    score_bass(T(T_BASS), at(s, 0, 0.25), "E B C#m A E B C#m A E B C#m A E B C#m A E B C#m A", 4,
-               "..r...r...r...o.", 28, 0.8f);
+    score_bass(T(T_BASS), at(s, 0, 0.25), groove, 4, "..r...r...r...o.", 28, 0.8f);
     score_bass(T(T_BASS), at(s, 25, 0.25), "E B C#m A E B A B", 4, "..r.r.r...r.r.o.", 28, 0.85f);
-    score_pad(T(T_PAD), at(s, 0, 1), "E B C#m A E B C#m A E B C#m A E B C#m A", 4, 64, 0.5f, false, 0.1);
-    score_pad(T(T_PAD), at(s, 16, 1), "B C#m A B", 4, 64, 0.5f, false, 0.1);
-    score_arp(T(T_PLUCK), at(s, 0, 0.25), "E B C#m A E B C#m A E B C#m A E B C#m A E B C#m A", 4,
-              "0 1 2 0+ 1 2 0+ 2 0 1 2 0+ 1+ 2 0+ 2", 67, 0.7f);
+    score_pad(T(T_PAD), at(s, 0, 1), groove, 4, 64, 0.5f, false, 0.1);
+    score_arp(T(T_PLUCK), at(s, 0, 0.25), groove, 4, "0 1 2 0+ 1 2 0+ 2 0 1 2 0+ 1+ 2 0+ 2", 67, 0.7f);
     // 41 s: hats and claps; 45 s: open hats and snare.
     beat(T_HAT, s, 4, "o.x.o.x.o.x.o.x.", 0.8f, 15);
     beat(T_CLAP, s, 4, "....X.......X...", 0.8f, 15);
@@ -233,7 +233,7 @@ static void greetings()
     beat(T_KICK, s, 11, "X.....x.X...X.X.", 0.85f);
     beat(T_RIM, s, 0, "....x.......x..o", 0.8f, 4);
     beat(T_CLAP, s, 4, "....X.......X...", 0.75f, 7);
-    beat(T_SNARE, s, 11, "....x.......xxXX", 0.7f);
+    beat(T_SNARE, s, 11, "....x.........xX", 0.7f);
     beat(T_HAT, s, 0, "x.ox.ox.x.ox.ox.", 0.75f, 12);
     beat(T_OPEN_HAT, s, 4, "..............x.", 0.5f, 8);
     score_stabs(T(T_EPIANO), at(s, 0, 0.25), prog, 4, "..x...x...x...x.", 64, 0.7f, 0.7f);
@@ -243,8 +243,7 @@ static void greetings()
         "D5 . B4 . G4 A4 B4 . | E5 - D5 . B4 . G4 . | A4 - B4 C5 - B4 A4 . | F#4 - - A4 D5 - - . |"
         "D5 . B4 . G4 A4 B4 D5 | E5 - G5 . F#5 E5 D5 . | C5 - E5 D5 - C5 B4 A4 | G#4 - - - B4 - D5 -";
     score_melody(T(T_BELL), at(s, 4, 0.5), tune, 0.7f);
-    score_melody(T(T_FLUTE), at(s, 4, 0.5), tune, 0.5f, -12);
-    riser(s, 12, 1, 0.6f);
+    score_melody(T(T_FLUTE), at(s, 4, 0.5), tune, 0.65f, -12);
 }
 
 static const char *CHASE =
@@ -264,22 +263,17 @@ static void chase_groove(int s, double bar, int bars, const char *prog)
 static void escape()
 {
     const int s = S_ESCAPE;
-    // 192 s: away; 195 s: the chase in full.
-    landing(s, 0.6f);
-    beat(T_KICK, s, 0, "X.......X.......", 0.9f, 2);
-    beat(T_SNARE, s, 0, "x...x...x...x...", 0.5f);
-    beat(T_SNARE, s, 1, "x.x.x.x.xxxxXXXX", 0.65f);
-    score_bass(T(T_REESE), at(s, 0, 0.5), "Am -", 4, "r.r.r.r.", 33, 0.7f, 0.6f);
-    syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 0), -1.5f);
+    // 192 s: away at full tilt; 195 s: the chase rushes past, a fill marks it.
+    landing(s, 0.7f);
+    const char *prog = "Am F C G Am F C G Am F Am G";
+    chase_groove(s, 0, 12, prog);
+    syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 0), -0.8f);
     syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 2), 0.0f);
-    riser(s, 2, 2, 0.7f);
-    hit(T_CRASH, s, 2, 0.9f, 4);
-    hit(T_IMPACT, s, 2, 0.5f, 4);
-    const char *prog = "Am F C G Am F C G Am G";
-    chase_groove(s, 2, 10, prog);
-    score_pad(T(T_PAD), at(s, 2, 1), prog, 4, 64, 0.4f);
-    score_stabs(T(T_BRASS), at(s, 2, 0.25), prog, 4, "X..x..x...x..x..", 60, 0.75f, 0.6f);
-    beat(T_TOM, s, 3, "..........x.x.xx", 0.7f, 1, 45);  // the side view
+    score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 64, 0.4f);
+    score_stabs(T(T_BRASS), at(s, 2, 0.25), "C G Am F C G Am F Am G", 4, "X..x..x...x..x..", 60, 0.75f, 0.6f);
+    beat(T_TOM, s, 1, "..........x.x.xx", 0.8f, 1, 45);
+    hit(T_CRASH, s, 2, 0.8f, 4);
+    beat(T_TOM, s, 3, "..........x.x.xx", 0.7f, 1, 43);  // the side view
     beat(T_SNARE, s, 11, "........xxxxXXXX", 0.7f);
 }
 
@@ -314,7 +308,8 @@ static void approach()
     // no kick and no bass, so the burst lands with both.
     hit(T_CRASH, s, 0, 0.6f, 4);
     hit(T_IMPACT, s, 0, 0.4f, 4);
-    const char *prog = "Ebmaj7 Cm7 Abmaj7 Bb Ebmaj7 Cm7 Abmaj7 Bbsus4 Bb";
+    // The last bar climbs a semitone to B, the dominant of the burst's E.
+    const char *prog = "Ebmaj7 Cm7 Abmaj7 Bb Ebmaj7 Cm7 Abmaj7 Bb B";
     beat(T_SNARE, s, 5, "x.......x.......", 0.5f);
     beat(T_SNARE, s, 6, "x...x...x...x...", 0.6f);
     beat(T_SNARE, s, 7, "x.x.x.x.x.x.x.x.", 0.7f);
@@ -326,7 +321,7 @@ static void approach()
     score_arp(T(T_BELL), at(s, 0, 0.5), prog, 4, "0+ 2+ 1+ 3+", 75, 0.35f, 0.8f);
     score_melody(T(T_SUPERSAW), at(s, 0, 0.5),
                  "G5 - - - - - Bb5 - | G5 - - - Eb5 - - - | C5 - - - Eb5 - Ab5 - | F5 - - - - - - - |"
-                 " G5 - - - Bb5 - Eb6 - | D6 - - - C6 - Bb5 - | C6 - - - Eb6 - - - | D6 - - - - - - - | F5 - - - - - - -",
+                 " G5 - - - Bb5 - Eb6 - | D6 - - - C6 - Bb5 - | C6 - - - Eb6 - - - | D6 - - - - - - - | D#6 - - - F#5 - B5 -",
                  0.7f);
     syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 0), -1.2f);
     syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 9), 1.0f);
@@ -444,7 +439,7 @@ static void close()
 // as the picture does; the reverb rings out after.
 static void section_levels()
 {
-    static const float level[] = {-7, 0, -3, 0, 0, -7, -4, 1, 1, -3, 3, -8, -8, -3, -3, 0, -7};
+    static const float level[] = {-7, 0, -3, 0, 0, -7, -5, 1, 1, -6, 3, -8, -8, -3, -3, -1, -7};
     static_assert(sizeof level / sizeof level[0] == S_CLOSE + 1, "one level per section");
     // The scene changes: before each, everything stops for an eighth note
     // (the reverb rings through), so the new section lands on a clean downbeat.

@@ -160,8 +160,8 @@ static SynPatch pluck()
     SynPatch p = syn_patch_default();
     p.wave1 = WAVE_SAW;
     p.unison = 3;
-    p.detune_cents = 12.0f;
-    p.width = 0.6f;
+    p.detune_cents = 14.0f;
+    p.width = 1.0f;
     p.level1 = 0.7f;
     p.wave2 = WAVE_SQUARE;
     p.cents2 = 7.0f;
@@ -183,6 +183,9 @@ static SynPatch bell()
 {
     SynPatch p = syn_patch_default();
     p.wave1 = WAVE_SINE;
+    p.unison = 2;
+    p.detune_cents = 7.0f;
+    p.width = 0.8f;
     p.level1 = 1.0f;
     p.fm_ratio = 3.5f;
     p.fm_index = 2.0f;
@@ -202,6 +205,9 @@ static SynPatch epiano()
 {
     SynPatch p = syn_patch_default();
     p.wave1 = WAVE_SINE;
+    p.unison = 2;
+    p.detune_cents = 5.0f;
+    p.width = 0.6f;
     p.level1 = 1.0f;
     p.fm_ratio = 1.0f;
     p.fm_index = 1.5f;
@@ -221,8 +227,8 @@ static SynPatch brass()
     SynPatch p = syn_patch_default();
     p.wave1 = WAVE_SAW;
     p.unison = 3;
-    p.detune_cents = 10.0f;
-    p.width = 0.5f;
+    p.detune_cents = 12.0f;
+    p.width = 0.85f;
     p.level1 = 0.7f;
     p.wave2 = WAVE_SAW;
     p.semis2 = -12.0f;
@@ -299,7 +305,7 @@ static SynPatch supersaw()
     p.wave1 = WAVE_SAW;
     p.unison = 7;
     p.detune_cents = 34.0f;
-    p.width = 0.8f;
+    p.width = 1.0f;
     p.level1 = 0.65f;
     p.wave2 = WAVE_SAW;
     p.semis2 = 12.0f;
@@ -323,11 +329,11 @@ void score_instruments(SynSong *song)
 {
     std::vector<SynTrack> &t = song->tracks;
     t.assign(T_TRACK_COUNT, SynTrack());
-    t[T_KICK] = drum("kick", DRUM_KICK, 1.0f, 1.0f, 0.4f, 1.0f, -3.0f, 0.0f, 0.02f);
+    t[T_KICK] = drum("kick", DRUM_KICK, 1.0f, 1.0f, 0.4f, 1.0f, -10.0f, 0.0f, 0.02f);
     t[T_SNARE] = drum("snare", DRUM_SNARE, 1.0f, 1.0f, 0.6f, 0.7f, -7.0f, 0.0f, 0.18f);
-    t[T_CLAP] = drum("clap", DRUM_CLAP, 1.0f, 1.0f, 0.5f, 0.6f, -8.0f, 0.05f, 0.22f);
-    t[T_HAT] = drum("hat", DRUM_HAT, 1.0f, 1.0f, 0.5f, 0.5f, -15.0f, 0.25f, 0.05f);
-    t[T_OPEN_HAT] = drum("openhat", DRUM_OPEN_HAT, 1.0f, 1.0f, 0.5f, 0.5f, -17.0f, -0.25f, 0.08f);
+    t[T_CLAP] = drum("clap", DRUM_CLAP, 1.0f, 1.0f, 0.5f, 0.6f, -6.0f, 0.05f, 0.22f);
+    t[T_HAT] = drum("hat", DRUM_HAT, 1.0f, 1.0f, 0.5f, 1.0f, -3.0f, 0.3f, 0.05f);
+    t[T_OPEN_HAT] = drum("openhat", DRUM_OPEN_HAT, 1.0f, 1.0f, 0.5f, 1.0f, -6.0f, -0.35f, 0.08f);
     t[T_CRASH] = drum("crash", DRUM_CRASH, 1.0f, 1.6f, 0.5f, 0.6f, -12.0f, 0.0f, 0.25f);
     t[T_TOM] = drum("tom", DRUM_TOM, 1.0f, 1.0f, 0.5f, 0.8f, -8.0f, 0.0f, 0.2f);
     t[T_IMPACT] = drum("impact", DRUM_IMPACT, 1.0f, 1.0f, 0.5f, 0.9f, -5.0f, 0.0f, 0.35f);
@@ -335,15 +341,15 @@ void score_instruments(SynSong *song)
     t[T_SWELL] = drum("swell", DRUM_SWELL, 1.0f, 1.0f, 0.5f, 0.5f, -16.0f, 0.0f, 0.3f);
     t[T_RIM] = drum("rim", DRUM_RIM, 1.0f, 1.0f, 0.5f, 0.5f, -14.0f, -0.15f, 0.15f);
     t[T_BASS] = synth("bass", bass(), -6.0f, 0.0f, 0.0f, 0.0f, 0.6f, 6);
-    t[T_REESE] = synth("reese", reese(), -7.0f, 0.0f, 0.02f, 0.0f, 0.5f, 6);
-    t[T_PAD] = synth("pad", pad(), -9.0f, 0.0f, 0.3f, 0.0f, 0.45f, 24);
+    t[T_REESE] = synth("reese", reese(), -8.0f, 0.0f, 0.02f, 0.0f, 0.5f, 6);
+    t[T_PAD] = synth("pad", pad(), -4.0f, 0.0f, 0.3f, 0.0f, 0.45f, 24);
     t[T_DARK_PAD] = synth("darkpad", dark_pad(), -8.0f, 0.0f, 0.3f, 0.0f, 0.3f, 24);
     t[T_AIR] = synth("air", air(), -10.0f, 0.0f, 0.45f, 0.1f, 0.0f, 24);
-    t[T_PLUCK] = synth("pluck", pluck(), -12.0f, 0.1f, 0.2f, 0.3f, 0.35f, 16);
-    t[T_BELL] = synth("bell", bell(), -13.0f, -0.15f, 0.35f, 0.35f, 0.0f, 16);
-    t[T_EPIANO] = synth("epiano", epiano(), -10.0f, 0.05f, 0.2f, 0.12f, 0.2f, 24);
+    t[T_PLUCK] = synth("pluck", pluck(), -5.0f, 0.1f, 0.2f, 0.38f, 0.35f, 16);
+    t[T_BELL] = synth("bell", bell(), -9.0f, -0.15f, 0.35f, 0.35f, 0.0f, 16);
+    t[T_EPIANO] = synth("epiano", epiano(), -7.0f, 0.05f, 0.2f, 0.12f, 0.2f, 24);
     t[T_BRASS] = synth("brass", brass(), -11.0f, -0.1f, 0.2f, 0.1f, 0.25f, 40);
-    t[T_LEAD] = synth("lead", lead(), -11.0f, 0.0f, 0.18f, 0.22f, 0.0f, 1);
+    t[T_LEAD] = synth("lead", lead(), -6.0f, 0.0f, 0.18f, 0.22f, 0.0f, 1);
     t[T_FLUTE] = synth("flute", flute(), -11.0f, 0.0f, 0.3f, 0.25f, 0.0f, 1);
-    t[T_SUPERSAW] = synth("supersaw", supersaw(), -11.0f, 0.0f, 0.22f, 0.15f, 0.25f, 24);
+    t[T_SUPERSAW] = synth("supersaw", supersaw(), -4.0f, 0.0f, 0.22f, 0.15f, 0.25f, 24);
 }
