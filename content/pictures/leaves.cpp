@@ -12,6 +12,20 @@ struct Leaf {
     float x, y, angle, size, hue, depth;
 };
 
+// Leaves gather in clumps: each clump a dome lit from the upper left, so the
+// crown reads as masses of foliage rather than an even green.
+static float cluster_light(float u, float v)
+{
+    const int P = 5;
+    Cell c = worley2(u * P, v * P, 93u, 0.8f, P, P);
+    float r = 0.75f;
+    float dx = (u * P - c.cx) / r, dy = (v * P - c.cy) / r;
+    float d2 = dx * dx + dy * dy;
+    if (d2 >= 1.0f) return 0.3f;
+    float nz = std::sqrt(1.0f - d2);
+    return 0.3f + 1.1f * wrap_light(dx, -dy, nz, 0.2f) * (0.5f + 0.5f * nz);
+}
+
 bool paint_leaves(const std::string &path)
 {
     const int N = 512;
@@ -25,8 +39,8 @@ bool paint_leaves(const std::string &path)
         }
     Rng rng = rng_make(92u);
     std::vector<Leaf> leaves;
-    for (int i = 0; i < 900; i++) {
-        float depth = (float)i / 900.0f;  // later leaves lie on top
+    for (int i = 0; i < 2400; i++) {
+        float depth = (float)i / 2400.0f;  // later leaves lie on top
         leaves.push_back({rng_float(rng), rng_float(rng), rng_range(rng, 0.0f, 6.2832f),
                           rng_range(rng, 0.035f, 0.06f), rng_float(rng), depth});
     }
@@ -52,7 +66,7 @@ bool paint_leaves(const std::string &path)
                 float light = wrap_light(nx / len, ny / len, nz / len, 0.4f);
                 Rgb col = mix(pal::moss(), srgb8(64, 104, 62), l.hue);
                 col = mix(col, srgb8(150, 150, 78), 0.25f * l.hue * l.hue);
-                col = col * (0.35f + 0.75f * light) * (0.55f + 0.5f * l.depth);
+                col = col * (0.35f + 0.75f * light) * (0.55f + 0.5f * l.depth) * cluster_light(l.x, l.y);
                 col = mix(col, col * 1.35f, 0.4f * vein + 0.2f * sidevein);
                 int wx = ((px % N) + N) % N, wy = ((py % N) + N) % N;
                 Rgba &p = canvas_px(c, wx, wy);

@@ -54,7 +54,7 @@ float cloud_density(float x, float y, uint32_t seed)
         fx = fx * 2.03f + 1.7f;
         fy = fy * 2.03f - 4.1f;
     }
-    return heap + 0.35f * billow / norm;
+    return heap + 0.22f * billow / norm;
 }
 
 Rgb cloud_colour(float x, float y, Rgb sky, uint32_t seed, float scale)
