@@ -86,7 +86,7 @@ bool syn_encode_ogg(const char *path, const std::vector<float> &l, const std::ve
         vorbis_analysis_wrote(&vd, (int)count);
         ok = drain(f, &vd, &vb, &os);
         if (progress && (pos >= next_report || count == 0)) {
-            double done = (double)(pos + count) / SYN_RATE, total = (double)n / SYN_RATE;
+            double done = (double)(count > 0 ? pos + count : n) / SYN_RATE, total = (double)n / SYN_RATE;
             if (tty) printf("\rsynth: encoding %6.1f / %.1f s", done, total);
             else printf("synth: encoding %6.1f / %.1f s\n", done, total);
             fflush(stdout);

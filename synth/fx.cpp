@@ -3,6 +3,14 @@
 
 #include <deque>
 
+// True-peak interpolator -------------------------------------------------------
+// Three fractional phases of a 12-tap windowed sinc, built on first use
+// (syn_true_peak and syn_limit run on the main thread only).
+static const int TP_TAPS = 12;
+static float tp_coef[3][TP_TAPS];
+static bool tp_ready;
+// ---------------------------------------------------------------------------
+
 void syn_delay_init(SynDelay *d, double max_seconds, float feedback, double damp_hz)
 {
     int size = (int)(max_seconds * SYN_RATE) + 2;
@@ -170,10 +178,7 @@ void syn_comp_run(SynCompressor *c, double *l, double *r, int n)
 }
 
 // 4x interpolation for true-peak estimates: three fractional phases of a
-// Blackman-windowed sinc, 12 taps each.
-static const int TP_TAPS = 12;
-static float tp_coef[3][TP_TAPS];
-static bool tp_ready;
+// Blackman-windowed sinc (coefficients in the block at the top).
 
 static void tp_init()
 {

@@ -69,7 +69,7 @@ struct SynVoice {
     double inc[SYN_MAX_UNISON], inc2, inc_sub, inc_mod;
     double ratio[SYN_MAX_UNISON];
     float pan_l[SYN_MAX_UNISON], pan_r[SYN_MAX_UNISON];
-    const float *table1, *table2, *table_sub;
+    const float *table1, *table2;
     SynEnv amp, fenv, menv;
     SynSvf svf[2];
     SynLadder ladder[2];

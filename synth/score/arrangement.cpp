@@ -11,7 +11,11 @@ enum {
     S_BURST, S_ZOOM, S_EYE, S_CREDITS, S_CREDITS2, S_TITLE, S_CLOSE
 };
 
+// Arrangement state ----------------------------------------------------------
+// The song being written; set by score_build for the routines below.
 static SynSong *song;
+// ---------------------------------------------------------------------------
+
 static SynTrack *T(int i) { return &song->tracks[i]; }
 static ScorePlace at(int s, double bar, double step) { return {s, bar, step}; }
 
@@ -252,8 +256,12 @@ static const char *CHASE =
 
 static void chase_groove(int s, double bar, int bars, const char *prog)
 {
-    beat(T_KICK, s, bar, "X.....X.X.....X.", 1.0f, bars);
-    beat(T_SNARE, s, bar, "....X.......X...", 0.9f, bars);
+    // Every fourth bar ends in a fill.
+    for (int b = 0; b < bars; b++) {
+        bool fill = b % 4 == 3;
+        beat(T_KICK, s, bar + b, fill ? "X.....X.X...X.X." : "X.....X.X.....X.", 1.0f);
+        beat(T_SNARE, s, bar + b, fill ? "....X.......X.xx" : "....X.......X...", 0.9f);
+    }
     beat(T_HAT, s, bar, "xoxoxoxoxoxoxoxo", 0.8f, bars);
     beat(T_OPEN_HAT, s, bar, "..x.......x.....", 0.5f, bars);
     score_bass(T(T_REESE), at(s, bar, 0.25), prog, 4, "r.ro.rr.r.ro.rro", 33, 0.85f, 0.8f);

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -93,6 +94,9 @@ int score_drums(SynSong *song, SynTrack *t, ScorePlace at, const char *hits, flo
             float v = h[i] == 'X' ? 1.0f : h[i] == 'x' ? 0.78f : h[i] == 'o' ? 0.45f : 0.0f;
             if (v == 0.0f) continue;
             double time = step_time(at, rep * n + i);
+            // A player never hits twice alike: up to 8 % softer, the same on every run.
+            uint32_t h32 = (uint32_t)(time * 1000.0) * 2654435761u ^ (uint32_t)t->name.size() * 40503u;
+            v *= 1.0f - 0.08f * (float)((h32 >> 8) & 0xffff) / 65535.0f;
             add(t, time, at.step * score_beat(at.section), pitch, v * vel);
             if (kick) song->kick_times.push_back(time);
         }
