@@ -47,7 +47,7 @@ static Crown canopy(float u, float v, Rgb ground)
         float light = wrap_light(nx / len, ny / len, nz / len, 0.25f);
         Rgb hue = mix(pal::pine(), srgb8(62, 96, 56), h1);
         hue = mix(hue, srgb8(104, 110, 58), 0.35f * h2 * h2);       // a few yellower crowns
-        if (h2 > 0.975f) hue = mix(hue, srgb8(140, 100, 56), 0.45f); // one in many turning
+        if (h2 > 0.985f) hue = mix(hue, srgb8(140, 100, 56), 0.35f); // one in many turning
         Rgb lit = hue * (0.35f + 1.05f * light);
         float edge = smoothstepf(0.0f, 0.25f, h);
         if (layer == 1) lit = lit * 0.8f;
@@ -75,6 +75,11 @@ bool paint_forest(const std::string &path)
         Crown toward = canopy(su, sv, ground);
         float shade = smoothstepf(0.05f, 0.35f, toward.h - here.h);
         Rgb col = mix(here.col, here.col * pal::shade() * 1.6f, 0.6f * shade);
+        // Stands of darker conifer and lighter broadleaf, large across the tile,
+        // so the repeats do not read from high above.
+        float stand = fbm2_tile(u * 2.0f, v * 2.0f, 4, 120u, 2, 2);
+        col = mix(col, col * srgb8(150, 190, 200) * 1.2f, 0.5f * smoothstepf(0.05f, 0.35f, stand));
+        col = mix(col, col * srgb8(255, 236, 170) * 1.15f, 0.5f * smoothstepf(-0.05f, -0.35f, stand));
         return rgba(col, 1.0f);
     });
     return canvas_write_png(c, path, false, 7u);
