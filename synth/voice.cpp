@@ -63,7 +63,8 @@ void syn_voice_retarget(SynVoice *v, double pitch, float vel, int64_t length)
 {
     const SynPatch *p = v->patch;
     v->target_pitch = pitch;
-    if (p->glide <= 0.0f) v->pitch = pitch;
+    // Glide only between notes played legato; after a gap the new note starts on its pitch.
+    if (p->glide <= 0.0f || v->amp.stage == ENV_RELEASE || v->amp.stage == ENV_IDLE) v->pitch = pitch;
     v->age = 0;
     v->off_age = length;
     v->vel = vel;

@@ -86,7 +86,8 @@ struct SynVoice {
 // Starts a note on a free voice. seed makes each voice's noise its own.
 void syn_voice_start(SynVoice *v, const SynPatch *p, double pitch, float vel, int64_t length, uint32_t seed);
 void syn_voice_start_drum(SynVoice *v, const SynDrum *d, double pitch, float vel, int64_t length, uint32_t seed);
-// A mono voice moves to a new note: glides there and re-attacks from where it is.
+// A mono voice moves to a new note: re-attacks from where it is, gliding there
+// if the previous note was still held.
 void syn_voice_retarget(SynVoice *v, double pitch, float vel, int64_t length);
 // Renders n frames, adding into l and r; clears v->active when it has faded.
 void syn_voice_render(SynVoice *v, float *l, float *r, int n);
