@@ -2,6 +2,7 @@
 // picture, at 1024 x 768: the routine's frames drawn through the real
 // timeline (tilling_picture on its own), each finished with glFinish.
 //   nimbora-bench-scenes-chase [FRAMES]   (default 40 per routine)
+// As on a two-core machine: LP_NUM_THREADS=2 taskset -c 0,1 nimbora-bench-...
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,7 +55,10 @@ int main(int argc, char **argv)
         return 1;
     }
     init_nimbora(1024, 768);
-    printf("scenes_chase: median frame time at 1024x768, %d frames each (software GL)\n", frames);
+    const char *threads = getenv("LP_NUM_THREADS");
+    printf("scenes_chase: median frame time at 1024x768, draw to glFinish, %d frames each "
+           "(software GL, %s rasteriser threads)\n",
+           frames, threads ? threads : "default");
     for (const Routine &r : routines) {
         std::vector<double> ms;
         for (int i = 0; i < frames; i++) {
