@@ -7,8 +7,11 @@
 // and lit quad, glFinish, swap, with the demo's GL state saved around it.
 // Interleaving the two keeps the ratio honest on a machine whose load moves.
 //
-//   nimbora-bench-rows [SAMPLES [END]]  (default 30 frames a row; the last
-//                                        row runs to END s, default 351)
+//   nimbora-bench-rows [SAMPLES [END [ROW]]]
+//     SAMPLES frames a row are timed (default 30); the last row runs to END s
+//     (default 351). With ROW, every frame of that row is drawn in full and
+//     "profile: row ROW starts, pid P" is printed (then a 1 s pause) as it
+//     starts, so a profiler can attach:  perf record -g -p P -- sleep 10
 // Prints one line per row (median and 95th percentile, ms) and the floor,
 // then the heap's high-water mark of the process (VmHWM).
 #include <unistd.h>
@@ -119,6 +122,8 @@ int main(int argc, char **argv)
 {
     int samples = argc > 1 ? std::max(1, atoi(argv[1])) : 30;
     double end = argc > 2 ? atof(argv[2]) : 351;
+    int profiled = argc > 3 ? atoi(argv[3]) - 1 : -1;
+    bool announced = false;
     if (chdir(NIMBORA_DEMO_DIR) != 0 || !openFrameWindow(1024, 768)) {
         printf("rows_bench: cannot run in %s with a display\n", NIMBORA_DEMO_DIR);
         return 1;
@@ -145,7 +150,13 @@ int main(int argc, char **argv)
                 row = r;
         bool timed = row >= 0 && k >= first[row] && (k - first[row]) % stride[row] == 0 &&
                      (int)row_ms[row].size() < samples;
-        bool full = timed || (t > copying.start && t < copying.end);
+        bool full = timed || row == profiled || (t > copying.start && t < copying.end);
+        if (row == profiled && !announced) {
+            printf("profile: row %d starts, pid %d\n", row + 1, (int)getpid());
+            fflush(stdout);
+            sleep(1);
+            announced = true;
+        }
         if (!full)
             glEnable(GL_SCISSOR_TEST);
         double t0 = now_ms();
