@@ -41,10 +41,13 @@ static Rgb landscape(float x, float y, Rgb sky)
 bool paint_balloon_still(const std::string &path)
 {
     Canvas c = canvas_make(1024, 1024, ASPECT);
-    canvas_paint(c, 1, [](Frame f) {
-        Rgb sky = sky_view(f.x * 0.9f + 0.3f, f.y - HORIZON, 611u);
-        return rgba(landscape(f.x, f.y, sky), 1.0f);
-    });
+    paint_sky(c, HORIZON, 9.0f, 0.9f, 0.3f, 611u, false);
+    for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++) {
+            Frame f = frame_of(c, x + 0.5f, y + 0.5f);
+            Rgba &p = canvas_px(c, x, y);
+            p = rgba(landscape(f.x, f.y, Rgb{p.r, p.g, p.b}), 1.0f);
+        }
     canvas_overlay(c, 2, [](Frame f) {
         Rgba b = balloon_paint(f.x, f.y, 0.0f, 0.12f, 0.235f, f.pixel, 0.8f);
         // A second balloon far off over the hills.

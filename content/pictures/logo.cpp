@@ -60,15 +60,16 @@ bool paint_logo(const std::string &path)
         return false;
     if (!lettering_make_em(sub, FONT_SANS, "a flight over the forest", 0.042f, fx_of(0.48f), fy_of(0.405f), 0.12f))
         return false;
-    // The sky, once a pixel; then the title and the emblem, finely sampled.
-    canvas_paint(c, 1, [&](Frame f) {
-        float s = f.x / ASPECT + 0.5f, t = f.y + 0.5f;
-        Rgb col = sky_view(f.x, t - 0.12f, 501u);
-        // Round the title, a calm clearing in the clouds.
-        float clear = dexp(-(sq((s - 0.48f) / 0.32f) + sq((t - 0.5f) / 0.14f)));
-        col = mix(col, mix(pal::mist(), pal::sky_high(), 0.35f), 0.5f * clear);
-        return rgba(col, 1.0f);
-    });
+    // The sky; then the title and the emblem, finely sampled.
+    paint_sky(c, -0.38f, 9.0f, 1.0f, 0.0f, 501u, false);
+    for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++) {
+            // Round the title, a calm clearing in the clouds.
+            float s = (x + 0.5f) / c.w, t = 1.0f - (y + 0.5f) / c.h;
+            float clear = dexp(-(sq((s - 0.48f) / 0.32f) + sq((t - 0.5f) / 0.14f)));
+            Rgba &p = canvas_px(c, x, y);
+            p = rgba(mix(Rgb{p.r, p.g, p.b}, mix(pal::mist(), pal::sky_high(), 0.35f), 0.5f * clear), 1.0f);
+        }
     canvas_overlay(c, 2, [&](Frame f) {
         Rgba out = {0, 0, 0, 0};
         Rgb emblem = balloon_emblem(Rgb{-1, -1, -1}, f.x, f.y, f.pixel);

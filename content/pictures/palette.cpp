@@ -1,5 +1,7 @@
 #include "palette.h"
 
+#include "fmath.h"
+
 #include <cmath>
 
 namespace pal {
@@ -98,4 +100,60 @@ Rgb sky_view(float x, float e, uint32_t seed)
     Rgb body = mix(shadowed, sunlit, saturate(0.2f + rim * 0.8f - 0.3f * thick + 0.3f * (1.0f - thick)));
     body = mix(body, haze, 0.7f * (1.0f - smoothstepf(0.0f, 0.1f, e)));
     return mix(sky, body, cov);
+}
+
+void paint_sky(Canvas &c, float horizon, float top, float xscale, float xoffset, uint32_t seed, bool mirror_edges)
+{
+    float half = 0.5f * c.aspect;
+    auto density = [&](float x, float e) {
+        float d = sky_density(x * xscale + xoffset, e, seed);
+        if (!mirror_edges) return d;
+        // Near a side edge, blend towards the mirror image about that edge:
+        // at the edge itself the density is symmetric, so it runs flat.
+        float to_left = x + half, to_right = half - x;
+        if (to_left < 0.15f) {
+            float w = 0.5f * (1.0f - smoothstepf(0.0f, 0.15f, to_left));
+            d = mixf(d, sky_density((-2.0f * half - x) * xscale + xoffset, e, seed), w);
+        } else if (to_right < 0.15f) {
+            float w = 0.5f * (1.0f - smoothstepf(0.0f, 0.15f, to_right));
+            d = mixf(d, sky_density((2.0f * half - x) * xscale + xoffset, e, seed), w);
+        }
+        return d;
+    };
+    Field dens = field_make(c.w, c.h);
+    for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++) {
+            Frame f = frame_of(c, x + 0.5f, y + 0.5f);
+            dens.v[(size_t)y * c.w + x] = density(f.x, f.y - horizon);
+        }
+    // The light comes from the upper left: in pixels, rows growing downwards.
+    const float LX = -5.0f * c.w / 1024.0f, LY = -4.0f * c.h / 1024.0f;
+    Rgb haze = srgb8(178, 190, 194), high = srgb8(80, 108, 132);
+    for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++) {
+            Frame f = frame_of(c, x + 0.5f, y + 0.5f);
+            float e = f.y - horizon;
+            Rgb sky = mix(haze, high, smoothstepf(0.0f, 0.32f, e));
+            sky = mix(sky, pal::mist(), smoothstepf(top - 0.14f, top, e));
+            sky = mix(sky, pal::mist() * 1.05f, smoothstepf(0.0f, -0.2f, e));
+            float px = x + 0.5f, py = y + 0.5f;
+            float d = dens.v[(size_t)y * c.w + x];
+            float cov = smoothstepf(0.0f, 0.16f, d) * smoothstepf(-0.01f, 0.02f, e) * smoothstepf(top, top - 0.08f, e);
+            if (cov > 0.0f) {
+                // The more cloud towards the sun, the less sun; thin rims glow.
+                float depth = 0.0f;
+                for (int i = 1; i <= 6; i++) {
+                    float k = 0.5f * (float)(i * i);
+                    depth += std::fmax(field_sample(dens, px + LX * k, py + LY * k), 0.0f) * (float)i;
+                }
+                float sun = dexp(-depth * 0.55f);
+                float thick = smoothstepf(0.1f, 0.45f, d);
+                Rgb sunlit = mix(pal::cloud(), pal::cream(), 0.35f) * 1.06f;
+                Rgb shadowed = mix(pal::mist() * 1.05f, pal::shade() * 1.9f, 0.35f);
+                Rgb body = mix(shadowed, sunlit, saturate(sun * 1.1f + 0.15f * (1.0f - thick)));
+                body = mix(body, haze, 0.7f * (1.0f - smoothstepf(0.0f, 0.1f, e)));
+                sky = mix(sky, body, cov);
+            }
+            canvas_px(c, x, y) = rgba(sky, 1.0f);
+        }
 }

@@ -42,5 +42,12 @@ Rgb cloud_colour(float x, float y, Rgb sky, uint32_t seed, float scale = 1.0f);
 // horizon, in frame units (e < 0 is below the horizon: haze).
 Rgb sky_view(float x, float e, uint32_t seed);
 
+// The same sky painted over a whole canvas, its clouds lit by light marched
+// through them towards the sun: the horizon at frame height horizon, the sky
+// turned to the clear colour by the height top above it, frame x mapped to
+// sky x as x * xscale + xoffset. With mirror_edges the clouds run
+// flat into the left and right edges, for pictures shown mirrored there.
+void paint_sky(Canvas &c, float horizon, float top, float xscale, float xoffset, uint32_t seed, bool mirror_edges);
+
 // Coverage of a signed distance (negative inside) at a pixel size.
 float cover(float d, float pixel);
