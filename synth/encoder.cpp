@@ -5,8 +5,10 @@
 #include <string>
 #include <unistd.h>
 #include <vorbis/vorbisenc.h>
+#include <vorbis/vorbisfile.h>
 
 #include "dsp.h"
+#include "fx.h"
 
 static const int SERIAL = 0x536f726c;
 static const int BLOCK = 4096;
@@ -108,4 +110,22 @@ bool syn_encode_ogg(const char *path, const std::vector<float> &l, const std::ve
         remove(tmp.c_str());
     }
     return ok;
+}
+
+double syn_decoded_true_peak_db(const char *path)
+{
+    OggVorbis_File vf;
+    if (ov_fopen(path, &vf) != 0) return 100.0;
+    std::vector<float> ch[2];
+    for (;;) {
+        float **pcm;
+        int link;
+        long got = ov_read_float(&vf, &pcm, 4096, &link);
+        if (got <= 0) break;
+        int channels = ov_info(&vf, link)->channels;
+        for (int c = 0; c < 2 && c < channels; c++) ch[c].insert(ch[c].end(), pcm[c], pcm[c] + got);
+    }
+    ov_clear(&vf);
+    double a = syn_true_peak(ch[0]), b = syn_true_peak(ch[1]);
+    return syn_gain_to_db(a > b ? a : b);
 }

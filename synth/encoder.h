@@ -8,3 +8,7 @@
 // Returns false (after one line on standard output) on failure.
 bool syn_encode_ogg(const char *path, const std::vector<float> &l, const std::vector<float> &r, float quality,
                     bool progress);
+
+// Highest true peak (dBFS, 4x oversampled) of an Ogg Vorbis file as the
+// decoder gives it back; +100 when the file cannot be read.
+double syn_decoded_true_peak_db(const char *path);

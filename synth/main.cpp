@@ -17,8 +17,11 @@
 #include "score/score.h"
 
 static const double TARGET_LUFS = -14.0;
-// Below the -1 dBTP limit by enough for the encoder's own overshoot (up to 0.8 dB measured).
-static const double CEILING_DB = -2.0;
+// Below the -1 dBTP limit by enough for the encoder's own overshoot (up to 1.1 dB measured, on crashes and risers).
+static const double CEILING_DB = -2.6;
+// What the decoded file may reach, with room under the -1 dBTP limit for
+// other meters' interpolation.
+static const double DECODED_PEAK_DB = -1.3;
 static const float QUALITY = 0.5f;
 
 static double seconds_since(std::chrono::steady_clock::time_point t0)
@@ -59,14 +62,26 @@ int main(int argc, char **argv)
     SynMix mix;
     syn_render(&song, &opt, &mix);
     double render_s = seconds_since(t0);
-    SynMasterReport rep = gain ? syn_master_fixed(&mix, atof(gain), CEILING_DB) : syn_master(&mix, TARGET_LUFS, CEILING_DB);
+    // The encoder's noise can lift peaks above the limiter's ceiling: decode
+    // what was written and, if it went over, master again lower.
+    SynMix rendered = mix;
+    double ceiling = CEILING_DB, decoded_peak = 0.0;
+    SynMasterReport rep;
+    for (int attempt = 0; attempt < 3; attempt++) {
+        mix = rendered;
+        rep = gain ? syn_master_fixed(&mix, atof(gain), ceiling) : syn_master(&mix, TARGET_LUFS, ceiling);
+        if (!syn_encode_ogg(out, mix.l, mix.r, QUALITY, opt.progress)) return 1;
+        decoded_peak = syn_decoded_true_peak_db(out);
+        if (decoded_peak <= DECODED_PEAK_DB) break;
+        ceiling -= decoded_peak - DECODED_PEAK_DB + 0.1;
+        if (opt.progress) printf("synth: %s: decoded true peak %.2f dBFS, mastering again at %.2f\n", out, decoded_peak, ceiling);
+    }
     double master_s = seconds_since(t0) - render_s;
-    if (!syn_encode_ogg(out, mix.l, mix.r, QUALITY, opt.progress)) return 1;
     double total_s = seconds_since(t0);
     if (opt.progress)
-        printf("synth: %s: %.1f s of audio, %.2f LUFS, true peak %.2f dBFS (gain %+.1f dB); "
-               "render %.1f s, master %.1f s, encode %.1f s, total %.1f s\n",
-               out, (double)mix.l.size() / SYN_RATE, rep.loudness, rep.true_peak_db, rep.gain_db, render_s, master_s,
-               total_s - render_s - master_s, total_s);
+        printf("synth: %s: %.1f s of audio, %.2f LUFS, true peak %.2f dBFS (%.2f decoded; gain %+.1f dB); "
+               "render %.1f s, master and encode %.1f s, total %.1f s\n",
+               out, (double)mix.l.size() / SYN_RATE, rep.loudness, rep.true_peak_db, decoded_peak, rep.gain_db,
+               render_s, master_s, total_s);
     return 0;
 }

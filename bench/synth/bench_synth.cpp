@@ -40,15 +40,17 @@ int main()
     SynMix mix;
     syn_render(&song, &opt, &mix);
     double t1 = now();
-    SynMasterReport rep = syn_master(&mix, -14.0, -2.0);
+    SynMasterReport rep = syn_master(&mix, -14.0, -2.6);
     double t2 = now();
     bool ok = syn_encode_ogg(path.c_str(), mix.l, mix.r, 0.5f, false);
+    double decoded = syn_decoded_true_peak_db(path.c_str());  // the renderer's check of its output
     double t3 = now();
     remove(path.c_str());
     double audio = (double)mix.l.size() / SYN_RATE;
-    printf("synth: %.1f s of audio on %d CPUs, 2 threads: render %.1f s, master %.1f s, encode %.1f s, "
+    printf("synth: %.1f s of audio on %d CPUs, 2 threads: render %.1f s, master %.1f s, encode and check %.1f s, "
            "total %.1f s (%.0fx real time; limit 60 s)%s\n",
            audio, cpus, t1 - t0, t2 - t1, t3 - t2, t3 - t0, audio / (t3 - t0), ok ? "" : " [encode failed]");
-    printf("synth: master at %.2f LUFS, true peak %.2f dBFS before encoding\n", rep.loudness, rep.true_peak_db);
+    printf("synth: master at %.2f LUFS, true peak %.2f dBFS before encoding, %.2f decoded\n", rep.loudness,
+           rep.true_peak_db, decoded);
     return ok && t3 - t0 < 60.0 ? 0 : 1;
 }
