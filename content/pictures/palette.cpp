@@ -59,20 +59,6 @@ float cloud_density(float x, float y, uint32_t seed)
     return heap + 0.22f * billow / norm;
 }
 
-Rgb cloud_colour(float x, float y, Rgb sky, uint32_t seed, float scale)
-{
-    float f = cloud_density(x * scale, y * scale, seed);
-    float cov = smoothstepf(-0.02f, 0.32f, f);
-    // Light from the upper left: where the density one step towards the
-    // light is lower, the cloud's rim catches the sun.
-    float toward = cloud_density((x + 0.012f) * scale - 0.012f * scale * 2.0f, (y + 0.015f) * scale, seed);
-    float rim = saturate((f - toward) * 6.0f + 0.5f);
-    Rgb lit = mix(pal::cloud() * 0.78f, pal::cloud() * 1.05f, rim);
-    Rgb under = mix(pal::shade() * 1.5f, pal::mist() * 1.1f, 0.5f);
-    Rgb body = mix(under, lit, saturate(0.35f + 0.9f * rim - 0.3f * smoothstepf(0.3f, 0.8f, f)));
-    return mix(sky, body, cov);
-}
-
 float cover(float d, float pixel) { return saturate(0.5f - d / pixel); }
 
 static float sky_density(float x, float e, uint32_t seed)
@@ -81,25 +67,6 @@ static float sky_density(float x, float e, uint32_t seed)
     float k = std::fmax(e, 0.0f) + 0.03f;
     float f = cloud_density(x * H / k * 4.0f, H / k * 4.0f, seed);
     return f - 0.1f - 0.12f * smoothstepf(0.25f, 0.45f, e);
-}
-
-Rgb sky_view(float x, float e, uint32_t seed)
-{
-    Rgb haze = srgb8(178, 190, 194), high = srgb8(80, 108, 132);
-    Rgb sky = mix(haze, high, smoothstepf(0.0f, 0.32f, e));
-    sky = mix(sky, pal::mist(), smoothstepf(0.4f, 0.7f, e));
-    sky = mix(sky, pal::mist() * 1.05f, smoothstepf(0.0f, -0.2f, e));
-    float d = sky_density(x, e, seed);
-    float cov = smoothstepf(0.0f, 0.22f, d) * smoothstepf(-0.01f, 0.02f, e);
-    if (cov <= 0.0f) return sky;
-    float toward = sky_density(x - 0.006f, e + 0.006f, seed);
-    float rim = saturate((d - toward) * 14.0f + 0.5f);
-    float thick = smoothstepf(0.12f, 0.5f, d);
-    Rgb sunlit = mix(pal::cloud(), pal::cream(), 0.3f);
-    Rgb shadowed = mix(pal::mist() * 1.1f, pal::shade() * 2.0f, 0.3f);
-    Rgb body = mix(shadowed, sunlit, saturate(0.2f + rim * 0.8f - 0.3f * thick + 0.3f * (1.0f - thick)));
-    body = mix(body, haze, 0.7f * (1.0f - smoothstepf(0.0f, 0.1f, e)));
-    return mix(sky, body, cov);
 }
 
 void paint_sky(Canvas &c, float horizon, float top, float xscale, float xoffset, uint32_t seed, bool mirror_edges)

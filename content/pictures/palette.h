@@ -32,21 +32,16 @@ float wrap_light(float nx, float ny, float nz, float wrap);
 // vignette towards the shadow hue. x, y in the shape frame.
 Rgb finish(Rgb c, float x, float y, float aspect, uint32_t seed, float vignette = 0.35f);
 
-// The shared cloudscape (in the shape frame of a wide picture): cloud
-// density, 0 to about 1, and its lit colour over the given sky colour.
+// Cloud density, 0 to about 1, of the production's cumulus at (x, y).
 float cloud_density(float x, float y, uint32_t seed);
-Rgb cloud_colour(float x, float y, Rgb sky, uint32_t seed, float scale = 1.0f);
 
-// The production's sky as seen from the balloon: clouds on a plane above the
-// eye, crowding towards a hazy horizon. x across and e, the height above the
-// horizon, in frame units (e < 0 is below the horizon: haze).
-Rgb sky_view(float x, float e, uint32_t seed);
-
-// The same sky painted over a whole canvas, its clouds lit by light marched
-// through them towards the sun: the horizon at frame height horizon, the sky
-// turned to the clear colour by the height top above it, frame x mapped to
-// sky x as x * xscale + xoffset. With mirror_edges the clouds run
-// flat into the left and right edges, for pictures shown mirrored there.
+// The production's sky as seen from the balloon, painted over a whole
+// canvas: clouds on a plane above the eye crowding towards a hazy horizon,
+// lit by light marched through them towards the sun. The horizon lies at
+// frame height horizon, the sky turns to the clear colour by the height top
+// above it, and frame x maps to sky x as x * xscale + xoffset. With
+// mirror_edges the clouds run flat into the left and right edges, for
+// pictures shown mirrored there.
 void paint_sky(Canvas &c, float horizon, float top, float xscale, float xoffset, uint32_t seed, bool mirror_edges);
 
 // Coverage of a signed distance (negative inside) at a pixel size.
