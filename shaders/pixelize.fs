@@ -36,8 +36,9 @@ void main()
     vec3 mini = texture2D(newimage, local).rgb;
 
     // Each tile: the small picture's light and shade in the colour under it,
-    // turning to the small picture's own colours as it comes near.
-    vec3 tinted = under * (0.55 + 0.9 * luma(mini));
+    // turning to the small picture's own colours as it comes near. A little
+    // light is kept in the darkest tiles, so that their pictures still show.
+    vec3 tinted = (0.12 + 0.88 * under) * (0.55 + 0.9 * luma(mini));
     float own = smoothstep(0.45, 0.92, u);
     vec3 mosaic = mix(tinted, mini, own);
 
