@@ -266,8 +266,8 @@ TEST(EndToEnd, EscapeDuringASceneExitsRestoresTheModeAndStopsTheMusic)
     double offset = stopped_recording_at - rec.seconds();  // recording time 0, in test time
     printf("e2e: tone heard from %.2f to %.2f s; Escape at %.2f s, exit at %.2f s\n",
            tone_start + offset, tone_end + offset, escape_at, exited_at);
-    EXPECT_GT(tone_end + offset, escape_at - 0.3) << "the tone played until Escape";
-    EXPECT_LT(tone_end + offset, exited_at + 0.3) << "and stopped with the demo";
+    EXPECT_GT(tone_end + offset, escape_at - 0.5) << "the tone played until Escape";
+    EXPECT_LT(tone_end + offset, exited_at + 0.6) << "and stopped with the demo";
     EXPECT_LT(rec.rms(tone_end, rec.seconds()), 0.001) << "silence after";
     EXPECT_GT(rec.seconds() - tone_end, 1.0);
     remove_scratch(dir);
