@@ -244,7 +244,9 @@ bool paint_girl(const std::string &path)
         float x = f.x + 0.05f, y = f.y + 0.02f;
         float px = f.pixel;
         Rgb col = background(f.x, f.y);
-        float dh = hair_back(x, y);
+        // The hair's outline breaks into locks rather than a smooth edge.
+        float ang = datan2(y - 0.1f, x);
+        float dh = hair_back(x, y) + 0.006f * noise2(ang * 9.0f, 0.5f, 350u) + 0.003f * noise2(ang * 31.0f, 0.5f, 351u);
         col = mix(col, hair_colour(x, y, px) * 0.8f, smoothstepf(px, -px, dh));
         // Neck and chest, a cylinder lit from the left, in the head's shadow.
         float nw = 0.062f + 0.07f * smoothstepf(-0.23f, -0.33f, y);
@@ -310,6 +312,15 @@ bool paint_girl(const std::string &path)
         ts.push_back({x - 0.05f, y - 0.02f, x - 0.05f + bend * 0.3f, y - 0.02f - len * 0.5f, x - 0.05f + bend,
                       y - 0.02f - len, 0.004f, 0.0005f});
     }
+    for (int i = 0; i < 14; i++) {
+        float a = rng_range(rng, 0.35f, 2.8f);  // round the top of the head
+        float r0 = 0.225f, len = rng_range(rng, 0.02f, 0.05f);
+        float x0 = r0 * dcos(a), y0 = 0.1f + r0 * 1.05f * dsin(a);
+        float tx = -dsin(a) * (rng_float(rng) < 0.5f ? 1.0f : -1.0f), ty = dcos(a);
+        ts.push_back({x0 - 0.05f, y0 - 0.02f, x0 + tx * len * 0.5f + dcos(a) * 0.01f - 0.05f,
+                      y0 + ty * len * 0.5f + dsin(a) * 0.01f - 0.02f, x0 + tx * len - 0.05f, y0 + ty * len - 0.02f,
+                      0.0016f, 0.0003f});
+    }
     draw_strokes(lashes, c, ls.data(), (int)ls.size());
     draw_strokes(tips, c, ts.data(), (int)ts.size());
     for (int y = 0; y < c.h; y++)
@@ -319,7 +330,7 @@ bool paint_girl(const std::string &path)
             Rgb col{p.r, p.g, p.b};
             if (tips.v[i] > 0.0f) {
                 Frame f = frame_of(c, x + 0.5f, y + 0.5f);
-                col = mix(col, hair_colour(f.x + 0.05f, f.y + 0.02f, f.pixel) * 0.75f, tips.v[i]);
+                col = mix(col, hair_colour(f.x + 0.05f, f.y + 0.02f, f.pixel) * 0.95f, 0.8f * tips.v[i]);
             }
             col = mix(col, srgb8(30, 22, 22), 0.9f * lashes.v[i]);
             p = rgba(col, 1.0f);
