@@ -1,7 +1,12 @@
 // Loading and releasing every resource the scenes use.
 #include "nimbora.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "qx_time.h"
 #include "shader.h"
@@ -19,16 +24,29 @@ ExplodedTriangle *ballexplode;
 float *attrib;
 int screenwidth, screenheight;
 
+// The OBJ reader is silent about a file it cannot open and takes a file
+// with no faces as an empty mesh; the user is told of both here, in one line.
+// (A file it refuses has been reported by the reader.)
+static Mesh3D *load_mesh(const char *path)
+{
+    Mesh3D *mesh = loadOBJ(path);
+    if (!mesh && access(path, R_OK) != 0)
+        printf("nimbora: cannot read %s: %s; it is not drawn\n", path, strerror(errno));
+    else if (mesh && mesh->indices_len == 0)
+        printf("nimbora: %s holds no triangles; it is not drawn\n", path);
+    return mesh;
+}
+
 static void load_meshes()
 {
-    terrain = loadOBJ("data/terrain.obj");
-    balloon = loadOBJ("data/balloon.obj");
-    monster = loadOBJ("data/monster.obj");
-    dragon = loadOBJ("data/dragon.obj");
-    cave = loadOBJ("data/cave.obj");
-    tree = loadOBJ("data/tree.obj");
-    tree_crown = loadOBJ("data/crown.obj");
-    teleport = loadOBJ("data/teleport.obj");
+    terrain = load_mesh("data/terrain.obj");
+    balloon = load_mesh("data/balloon.obj");
+    monster = load_mesh("data/monster.obj");
+    dragon = load_mesh("data/dragon.obj");
+    cave = load_mesh("data/cave.obj");
+    tree = load_mesh("data/tree.obj");
+    tree_crown = load_mesh("data/crown.obj");
+    teleport = load_mesh("data/teleport.obj");
 }
 
 static void load_pictures()
@@ -95,40 +113,71 @@ static void set_fixed_state()
     glMaterialfv(GL_FRONT, GL_EMISSION, black);
 }
 
-static GLuint link2(GLuint first, GLuint second)
+// "No shader for dinner" and the compiler's log do not say which file
+// failed; this line does. The program then goes without that stage.
+static GLuint load_shader(GLenum type, const char *path)
 {
-    GLuint shaders[2] = {first, second};
-    return createProgram(2, shaders);
+    GLuint shader = loadShader(type, path);
+    if (shader)
+        return shader;
+    FILE *fp = fopen(path, "r");
+    if (!fp)
+        printf("nimbora: cannot read %s: %s\n", path, strerror(errno));
+    else if (fgetc(fp) == EOF)
+        printf("nimbora: %s is empty\n", path);
+    else
+        printf("nimbora: %s does not compile\n", path);
+    if (fp)
+        fclose(fp);
+    return 0;
+}
+
+// A stage that failed (0) is left out, so the other one still links.
+static GLuint link_program(const char *first_path, GLuint first, const char *second_path, GLuint second)
+{
+    GLuint shaders[2];
+    int count = 0;
+    if (first) shaders[count++] = first;
+    if (second) shaders[count++] = second;
+    if (count == 0)
+        return 0;
+    GLuint program = createProgram(count, shaders);
+    if (!program)
+        printf("nimbora: the program of %s and %s does not link; the fixed pipeline draws instead\n",
+               first_path, second_path);
+    return program;
 }
 
 // Thirteen files, each compiled once; the common vertex stage goes into
 // eight programs, the monster's into two.
 static void build_programs()
 {
-    GLuint default_vs = loadShader(GL_VERTEX_SHADER, "shaders/default.vs");
-    GLuint default_fs = loadShader(GL_FRAGMENT_SHADER, "shaders/default.fs");
-    default_prg = link2(default_vs, default_fs);
-    GLuint cave_fs = loadShader(GL_FRAGMENT_SHADER, "shaders/cave.fs");
-    GLuint monster_vs = loadShader(GL_VERTEX_SHADER, "shaders/moving_monster.vs");
-    cave_prg = link2(cave_fs, monster_vs);
-    GLuint pixelize_fs = loadShader(GL_FRAGMENT_SHADER, "shaders/pixelize.fs");
-    tilling_prg = link2(pixelize_fs, default_vs);
-    GLuint shadow_fs = loadShader(GL_FRAGMENT_SHADER, "shaders/shadow.fs");
-    shadow_prg = link2(shadow_fs, default_vs);
-    GLuint fbreak_fs = loadShader(GL_FRAGMENT_SHADER, "shaders/fbreak.fs");
-    fbreak_prg = link2(fbreak_fs, default_vs);
-    GLuint wind_fs = loadShader(GL_FRAGMENT_SHADER, "shaders/wind.fs");
-    wind_prg = link2(wind_fs, default_vs);
-    move_prg = createProgram(1, &monster_vs);  // a vertex stage alone: fixed-pipeline fragments
-    GLuint bunch_vs = loadShader(GL_VERTEX_SHADER, "shaders/bunch.vs");
-    GLuint bunch_fs = loadShader(GL_FRAGMENT_SHADER, "shaders/bunch.fs");
-    bunch_prg = link2(bunch_vs, bunch_fs);
-    GLuint credits_fs = loadShader(GL_FRAGMENT_SHADER, "shaders/credits.fs");
-    credit_prg = link2(credits_fs, default_vs);
-    GLuint titles_fs = loadShader(GL_FRAGMENT_SHADER, "shaders/titles.fs");
-    title_prg = link2(titles_fs, default_vs);
-    GLuint fadeout_fs = loadShader(GL_FRAGMENT_SHADER, "shaders/fadeout.fs");
-    fade_prg = link2(fadeout_fs, default_vs);
+    static const char DEFAULT_VS[] = "shaders/default.vs", MONSTER_VS[] = "shaders/moving_monster.vs";
+    GLuint default_vs = load_shader(GL_VERTEX_SHADER, DEFAULT_VS);
+    GLuint default_fs = load_shader(GL_FRAGMENT_SHADER, "shaders/default.fs");
+    default_prg = link_program(DEFAULT_VS, default_vs, "shaders/default.fs", default_fs);
+    GLuint cave_fs = load_shader(GL_FRAGMENT_SHADER, "shaders/cave.fs");
+    GLuint monster_vs = load_shader(GL_VERTEX_SHADER, MONSTER_VS);
+    cave_prg = link_program("shaders/cave.fs", cave_fs, MONSTER_VS, monster_vs);
+    GLuint pixelize_fs = load_shader(GL_FRAGMENT_SHADER, "shaders/pixelize.fs");
+    tilling_prg = link_program("shaders/pixelize.fs", pixelize_fs, DEFAULT_VS, default_vs);
+    GLuint shadow_fs = load_shader(GL_FRAGMENT_SHADER, "shaders/shadow.fs");
+    shadow_prg = link_program("shaders/shadow.fs", shadow_fs, DEFAULT_VS, default_vs);
+    GLuint fbreak_fs = load_shader(GL_FRAGMENT_SHADER, "shaders/fbreak.fs");
+    fbreak_prg = link_program("shaders/fbreak.fs", fbreak_fs, DEFAULT_VS, default_vs);
+    GLuint wind_fs = load_shader(GL_FRAGMENT_SHADER, "shaders/wind.fs");
+    wind_prg = link_program("shaders/wind.fs", wind_fs, DEFAULT_VS, default_vs);
+    // A vertex stage alone: fixed-pipeline fragments.
+    move_prg = monster_vs ? createProgram(1, &monster_vs) : 0;
+    GLuint bunch_vs = load_shader(GL_VERTEX_SHADER, "shaders/bunch.vs");
+    GLuint bunch_fs = load_shader(GL_FRAGMENT_SHADER, "shaders/bunch.fs");
+    bunch_prg = link_program("shaders/bunch.vs", bunch_vs, "shaders/bunch.fs", bunch_fs);
+    GLuint credits_fs = load_shader(GL_FRAGMENT_SHADER, "shaders/credits.fs");
+    credit_prg = link_program("shaders/credits.fs", credits_fs, DEFAULT_VS, default_vs);
+    GLuint titles_fs = load_shader(GL_FRAGMENT_SHADER, "shaders/titles.fs");
+    title_prg = link_program("shaders/titles.fs", titles_fs, DEFAULT_VS, default_vs);
+    GLuint fadeout_fs = load_shader(GL_FRAGMENT_SHADER, "shaders/fadeout.fs");
+    fade_prg = link_program("shaders/fadeout.fs", fadeout_fs, DEFAULT_VS, default_vs);
 }
 
 // No result is tested: a missing mesh stays null and draws nothing, a missing
