@@ -250,8 +250,10 @@ static bool wait_for_device(struct pollfd *fds, int count)
         if (fds[count].revents || qx_refill_stop.load())
             return false;
         unsigned short revents = 0;
-        snd_pcm_poll_descriptors_revents(qx_audio, fds, count, &revents);
-        if (revents & (POLLOUT | POLLERR))
+        // A device that cannot tell what its descriptors mean (its sound
+        // server went away) is in trouble too: without this the wait spins.
+        if (snd_pcm_poll_descriptors_revents(qx_audio, fds, count, &revents) < 0 ||
+            (revents & (POLLOUT | POLLERR)))
             return true;
     }
 }
