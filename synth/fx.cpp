@@ -247,15 +247,16 @@ void syn_limit(std::vector<float> &l, std::vector<float> &r, double ceiling_db, 
         }
         if (p > ceiling && ceiling / p < need[i]) need[i] = ceiling / p;
     }
-    // Minimum over the coming la + 1 samples (monotonic queue), then an
-    // instant attack and exponential release, then a box average over la.
-    std::vector<float> held(n);
-    std::deque<long> q;
+    // Minimum over the coming la + 1 samples (a monotonic queue of index and
+    // value, so the result can replace the input in place), then an instant
+    // attack and exponential release, then a box average over la.
+    std::vector<float> &held = need;
+    std::deque<std::pair<long, float>> q;
     for (long i = n - 1; i >= 0; i--) {
-        while (!q.empty() && need[q.back()] >= need[i]) q.pop_back();
-        q.push_back(i);
-        while (q.front() > i + la) q.pop_front();
-        held[i] = need[q.front()];
+        while (!q.empty() && q.back().second >= need[i]) q.pop_back();
+        q.push_back({i, need[i]});
+        while (q.front().first > i + la) q.pop_front();
+        held[i] = q.front().second;
     }
     double rel = syn_exp(-1.0 / (release_s * SYN_RATE));
     double e = 1.0;

@@ -64,13 +64,13 @@ int main(int argc, char **argv)
     double render_s = seconds_since(t0);
     // The encoder's noise can lift peaks above the limiter's ceiling: decode
     // what was written and, if it went over, master again lower.
-    SynMix rendered = mix;
+    SynMix master;
     double ceiling = CEILING_DB, decoded_peak = 0.0;
     SynMasterReport rep;
     for (int attempt = 0; attempt < 3; attempt++) {
-        mix = rendered;
-        rep = gain ? syn_master_fixed(&mix, atof(gain), ceiling) : syn_master(&mix, TARGET_LUFS, ceiling);
-        if (!syn_encode_ogg(out, mix.l, mix.r, QUALITY, opt.progress)) return 1;
+        rep = gain ? syn_master_fixed(&mix, &master, atof(gain), ceiling)
+                   : syn_master(&mix, &master, TARGET_LUFS, ceiling);
+        if (!syn_encode_ogg(out, master.l, master.r, QUALITY, opt.progress)) return 1;
         decoded_peak = syn_decoded_true_peak_db(out);
         if (decoded_peak <= DECODED_PEAK_DB) break;
         ceiling -= decoded_peak - DECODED_PEAK_DB + 0.1;

@@ -301,47 +301,45 @@ void syn_render(SynSong *song, const SynRenderOptions *opt, SynMix *out)
                    rd.state[ti].dropped);
 }
 
-SynMasterReport syn_master(SynMix *mix, double target_lufs, double ceiling_db)
+static void gained(const SynMix *in, SynMix *out, double gain_db)
+{
+    float g = (float)syn_db_to_gain(gain_db);
+    out->first_frame = in->first_frame;
+    out->l.resize(in->l.size());
+    out->r.resize(in->r.size());
+    for (size_t i = 0; i < in->l.size(); i++) {
+        out->l[i] = in->l[i] * g;
+        out->r[i] = in->r[i] * g;
+    }
+}
+
+static SynMasterReport report(const SynMix *out, double gain_db)
 {
     SynMasterReport rep;
-    double before = syn_loudness(mix->l, mix->r);
-    double gain_db = target_lufs - before;
-    // The limiter takes a little loudness away; measure once and make it up.
-    std::vector<float> l, r;
-    for (int pass = 0; pass < 3; pass++) {
-        l = mix->l;
-        r = mix->r;
-        float g = (float)syn_db_to_gain(gain_db);
-        for (size_t i = 0; i < l.size(); i++) {
-            l[i] *= g;
-            r[i] *= g;
-        }
-        syn_limit(l, r, ceiling_db, 0.003, 0.12);
-        double got = syn_loudness(l, r);
-        if (pass == 2 || (got - target_lufs < 0.05 && got - target_lufs > -0.05)) break;
-        gain_db += target_lufs - got;
-    }
-    mix->l.swap(l);
-    mix->r.swap(r);
     rep.gain_db = gain_db;
-    rep.loudness = syn_loudness(mix->l, mix->r);
-    double pl = syn_true_peak(mix->l), pr = syn_true_peak(mix->r);
+    rep.loudness = syn_loudness(out->l, out->r);
+    double pl = syn_true_peak(out->l), pr = syn_true_peak(out->r);
     rep.true_peak_db = syn_gain_to_db(pl > pr ? pl : pr);
     return rep;
 }
 
-SynMasterReport syn_master_fixed(SynMix *mix, double gain_db, double ceiling_db)
+SynMasterReport syn_master(const SynMix *in, SynMix *out, double target_lufs, double ceiling_db)
 {
-    float g = (float)syn_db_to_gain(gain_db);
-    for (size_t i = 0; i < mix->l.size(); i++) {
-        mix->l[i] *= g;
-        mix->r[i] *= g;
+    double gain_db = target_lufs - syn_loudness(in->l, in->r);
+    // The limiter takes a little loudness away; measure and make it up.
+    for (int pass = 0; pass < 3; pass++) {
+        gained(in, out, gain_db);
+        syn_limit(out->l, out->r, ceiling_db, 0.003, 0.12);
+        double got = syn_loudness(out->l, out->r);
+        if (pass == 2 || (got - target_lufs < 0.05 && got - target_lufs > -0.05)) break;
+        gain_db += target_lufs - got;
     }
-    syn_limit(mix->l, mix->r, ceiling_db, 0.003, 0.12);
-    SynMasterReport rep;
-    rep.gain_db = gain_db;
-    rep.loudness = syn_loudness(mix->l, mix->r);
-    double pl = syn_true_peak(mix->l), pr = syn_true_peak(mix->r);
-    rep.true_peak_db = syn_gain_to_db(pl > pr ? pl : pr);
-    return rep;
+    return report(out, gain_db);
+}
+
+SynMasterReport syn_master_fixed(const SynMix *in, SynMix *out, double gain_db, double ceiling_db)
+{
+    gained(in, out, gain_db);
+    syn_limit(out->l, out->r, ceiling_db, 0.003, 0.12);
+    return report(out, gain_db);
 }

@@ -66,8 +66,9 @@ struct SynMasterReport {
     double loudness;     // LUFS after the master bus
     double true_peak_db;
 };
-// Brings the mix to target_lufs, limits its true peak to ceiling_db and
+// Writes into `out` the mix brought to target_lufs with its true peak
+// limited to ceiling_db (`in` is left as it was, for another try), and
 // returns what it measured.
-SynMasterReport syn_master(SynMix *mix, double target_lufs, double ceiling_db);
+SynMasterReport syn_master(const SynMix *in, SynMix *out, double target_lufs, double ceiling_db);
 // The same with a fixed gain instead of a loudness target.
-SynMasterReport syn_master_fixed(SynMix *mix, double gain_db, double ceiling_db);
+SynMasterReport syn_master_fixed(const SynMix *in, SynMix *out, double gain_db, double ceiling_db);

@@ -40,9 +40,10 @@ int main()
     SynMix mix;
     syn_render(&song, &opt, &mix);
     double t1 = now();
-    SynMasterReport rep = syn_master(&mix, -14.0, -2.6);
+    SynMix master;
+    SynMasterReport rep = syn_master(&mix, &master, -14.0, -2.6);
     double t2 = now();
-    bool ok = syn_encode_ogg(path.c_str(), mix.l, mix.r, 0.5f, false);
+    bool ok = syn_encode_ogg(path.c_str(), master.l, master.r, 0.5f, false);
     double decoded = syn_decoded_true_peak_db(path.c_str());  // the renderer's check of its output
     double t3 = now();
     remove(path.c_str());

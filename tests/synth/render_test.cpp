@@ -55,9 +55,9 @@ TEST(Render, SameBytesTwice)
     std::string dir = temp_dir();
     std::string a = dir + "/a.ogg", b = dir + "/b.ogg";
     for (const std::string &path : {a, b}) {
-        SynMix mix = render(2);
-        syn_master(&mix, -14.0, -1.6);
-        ASSERT_TRUE(syn_encode_ogg(path.c_str(), mix.l, mix.r, 0.5f, false));
+        SynMix mix = render(2), master;
+        syn_master(&mix, &master, -14.0, -2.6);
+        ASSERT_TRUE(syn_encode_ogg(path.c_str(), master.l, master.r, 0.5f, false));
     }
     std::string x = slurp(a), y = slurp(b);
     EXPECT_GT(x.size(), 10000u);
