@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "fmath.h"
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <png.h>
 
 #include "noise.h"
@@ -235,7 +237,7 @@ bool canvas_write_png(const Canvas &c, const std::string &path, bool alpha, uint
 
     FILE *fp = fopen(path.c_str(), "wb");
     if (!fp) {
-        printf("canvas: cannot write %s\n", path.c_str());
+        printf("canvas: cannot write %s: %s\n", path.c_str(), strerror(errno));
         return false;
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -257,8 +259,9 @@ bool canvas_write_png(const Canvas &c, const std::string &path, bool alpha, uint
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    bool ok = fflush(fp) == 0;
+    bool ok = fflush(fp) == 0 && !ferror(fp);
+    int err = errno;
     ok = fclose(fp) == 0 && ok;
-    if (!ok) printf("canvas: cannot write %s\n", path.c_str());
+    if (!ok) printf("canvas: cannot write %s: %s\n", path.c_str(), strerror(err ? err : errno));
     return ok;
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas.h"
 #include "content.h"
 #include "gl_context.h"
 #include "texture.h"
@@ -342,6 +343,69 @@ TEST(GeneratedLogo, KeepsTheTitleInsideTheShownPart)
             for (int c = 0; c < 3; c++) worst = std::max(worst, std::abs(p.at(x, y, c) - clear[c]));
         }
     EXPECT_LE(worst, 2) << "the unseen margin should be the clear colour";
+}
+
+// The canvas writer: linear light out as sRGB (with a dither of at most one
+// step), straight alpha kept, rows that GL's default alignment would misread
+// refused, and a file that cannot be written reported, not passed over.
+struct WriteCase {
+    const char *name;
+    int width, height;
+    bool alpha;
+    float linear, a;   // the grey everywhere and its alpha
+    bool written;
+    int srgb, alpha8;  // the 8-bit values expected (within one step)
+};
+const WriteCase WRITES[] = {
+    {"mid_grey_rgb", 8, 4, false, 0.5f, 1.0f, true, 188, 255},
+    {"dark_grey_rgba", 4, 4, true, 0.01f, 0.5f, true, 25, 128},
+    {"black_stays_black", 4, 4, false, 0.0f, 1.0f, true, 0, 255},
+    {"white_stays_white", 4, 4, true, 1.0f, 1.0f, true, 255, 255},
+    {"rgb_row_of_9_bytes", 3, 4, false, 0.5f, 1.0f, false, 0, 0},
+};
+
+class CanvasWrites : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(CanvasWrites, WritesWhatTheReaderTakesOrRefuses)
+{
+    const WriteCase &w = GetParam();
+    std::string dir = make_dir();
+    ASSERT_FALSE(dir.empty());
+    std::string path = dir + "/" + w.name + ".png";
+    Canvas c = canvas_make(w.width, w.height);
+    for (Rgba &p : c.px) p = {w.linear, w.linear, w.linear, w.a};
+    EXPECT_EQ(canvas_write_png(c, path, w.alpha, 1u), w.written);
+    if (w.written) {
+        Png p = read_png(path);
+        ASSERT_TRUE(p.ok);
+        for (int y = 0; y < w.height; y++)
+            for (int x = 0; x < w.width; x++) {
+                for (int k = 0; k < 3; k++) {
+                    EXPECT_NEAR(p.at(x, y, k), w.srgb, 1) << w.name;
+                }
+                if (w.alpha) {
+                    EXPECT_NEAR(p.at(x, y, 3), w.alpha8, 1) << w.name;
+                }
+            }
+        if (w.linear == 0.0f || w.linear == 1.0f) {
+            EXPECT_EQ(p.at(0, 0, 0), w.srgb) << "no dither at the ends";
+        }
+    } else {
+        EXPECT_NE(access(path.c_str(), F_OK), 0) << "a refused picture leaves no file";
+    }
+    remove_dir(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Canvas, CanvasWrites, ::testing::ValuesIn(WRITES),
+                         [](const ::testing::TestParamInfo<WriteCase> &i) { return std::string(i.param.name); });
+
+TEST(CanvasWrites, ReportsAFileItCannotWrite)
+{
+    Canvas c = canvas_make(4, 4);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(canvas_write_png(c, "/dev/null/picture.png", false, 1u));
+    std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("canvas: cannot write /dev/null/picture.png"), std::string::npos) << said;
 }
 
 }  // namespace
