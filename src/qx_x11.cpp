@@ -30,9 +30,11 @@ static int report_x_error(Display *display, XErrorEvent *error)
     return 0;
 }
 
+// Nothing can be drawn; a mode already switched is set back on the way out.
 static void fail(const char *what)
 {
     printf("x11: %s\n", what);
+    RestoreScene();
     exit(1);
 }
 
