@@ -391,3 +391,19 @@ TEST(NothingRuns, NoOpenGL)
     EXPECT_EQ(sanitizer_report(run), "");
     run_command("rm -rf '" + dir + "'");
 }
+
+// The context fails to become current after the mode was switched: the demo
+// cannot draw, so it ends with status 1, but not in the mode it switched to.
+TEST(NothingRuns, ContextCannotBeMadeCurrent)
+{
+    XServer server("1280x1024", true);
+    ASSERT_EQ(screen_size(server.display), "1280x1024");
+    std::string dir = scratch_demo();
+    DemoRun run = start_in(dir, {{"DISPLAY", server.display}, {"NIMBORA_FAULT_MAKE_CURRENT", "1"}});
+    EXPECT_EQ(wait_demo(run, 30), 1);
+    EXPECT_EQ(read_file(run.out), "x11: cannot make the OpenGL context current\n");
+    EXPECT_EQ(count_lines(run, "mode"), 2) << "a switch and a restore";
+    EXPECT_EQ(screen_size(server.display), "1280x1024");
+    EXPECT_EQ(sanitizer_report(run), "");
+    run_command("rm -rf '" + dir + "'");
+}

@@ -143,7 +143,7 @@ DemoRun start_in(const std::string &dir, const Env &env, const std::string &time
     run.log = dir + "/observe.log";
     run.out = dir + "/stdout.txt";
     std::string err = dir + "/stderr.txt";
-    std::string preload = NIMBORA_OBSERVE_LIB;
+    std::string preload = std::string(NIMBORA_OBSERVE_LIB) + ":" + NIMBORA_GLX_FAULT;
     if (!times.empty())
         preload += std::string(":") + NIMBORA_CLOCK_SHIM;
     run.pid = fork();
