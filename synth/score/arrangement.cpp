@@ -447,7 +447,7 @@ static void close()
 // as the picture does; the reverb rings out after.
 static void section_levels()
 {
-    static const float level[] = {-7, 0, -3, 0, 0, -7, -5, 1, 1, -6, 3, -8, -8, -3, -3, -1, -7};
+    static const float level[] = {-9, 0, -3, 0, 0, -7, -6, 1, 1, -9, 4, -8, -10, -2, -2, 0, -9};
     static_assert(sizeof level / sizeof level[0] == S_CLOSE + 1, "one level per section");
     // The scene changes: before each, everything stops for an eighth note
     // (the reverb rings through), so the new section lands on a clean downbeat.
