@@ -12,7 +12,10 @@
 //     (default 351). With ROW, every frame of that row is drawn in full and
 //     "profile: row ROW starts, pid P" is printed (then a 1 s pause) as it
 //     starts, so a profiler can attach:  perf record -g -p P -- sleep 10
-// Prints one line per row (median and 95th percentile, ms) and the floor,
+// The demo's directory is NIMBORA_DEMO_DIR from the environment when set (a
+// variant of the content), else the build's.
+// Prints one line per row (median and 95th percentile, ms, the median's ratio
+// to the floor's, and the median CPU time of all the process's threads) and the floor,
 // then the heap's high-water mark of the process (VmHWM).
 #include <unistd.h>
 
@@ -33,6 +36,15 @@ static double now_ms()
 {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// CPU time of every thread of the process (the rasterizer's included), which
+// a busy machine stretches far less than the wall clock.
+static double cpu_ms()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
 static void finish_and_swap()
@@ -124,15 +136,17 @@ int main(int argc, char **argv)
     double end = argc > 2 ? atof(argv[2]) : 351;
     int profiled = argc > 3 ? atoi(argv[3]) - 1 : -1;
     bool announced = false;
-    if (chdir(NIMBORA_DEMO_DIR) != 0 || !openFrameWindow(1024, 768)) {
-        printf("rows_bench: cannot run in %s with a display\n", NIMBORA_DEMO_DIR);
+    // Another demo directory (a variant of the content) may be given.
+    const char *demo = getenv("NIMBORA_DEMO_DIR") ? getenv("NIMBORA_DEMO_DIR") : NIMBORA_DEMO_DIR;
+    if (chdir(demo) != 0 || !openFrameWindow(1024, 768)) {
+        printf("rows_bench: cannot run in %s with a display\n", demo);
         return 1;
     }
     init_nimbora(1024, 768);
     glScissor(0, 0, 0, 0);
 
     const int fps = 60;
-    std::vector<double> row_ms[TIMELINE_ROWS], floor_ms;
+    std::vector<double> row_ms[TIMELINE_ROWS], row_cpu[TIMELINE_ROWS], floor_ms;
     long first[TIMELINE_ROWS], stride[TIMELINE_ROWS];
     for (int r = 0; r < TIMELINE_ROWS; r++) {
         double a = std::max(timeline_rows[r].start, 0.0);
@@ -159,12 +173,13 @@ int main(int argc, char **argv)
         }
         if (!full)
             glEnable(GL_SCISSOR_TEST);
-        double t0 = now_ms();
+        double t0 = now_ms(), c0 = cpu_ms();
         setFrameTime(t);
         draw_nimbora();
         if (timed) {
             finish_and_swap();
             row_ms[row].push_back(now_ms() - t0);
+            row_cpu[row].push_back(cpu_ms() - c0);
             floor_ms.push_back(fill_floor_frame(cloudtex));
         } else {
             if (!full)
@@ -179,8 +194,9 @@ int main(int argc, char **argv)
            threads ? threads : "(unset)", samples);
     for (int r = 0; r < TIMELINE_ROWS; r++) {
         Figures f = figures(row_ms[r]);
-        printf("row %d %s %zu %.2f %.2f %.2f\n", r + 1, timeline_rows[r].scene, row_ms[r].size(),
-               f.median, f.p95, f.median / floor.median);
+        printf("row %d %s %zu %.2f %.2f %.2f %.2f\n", r + 1, timeline_rows[r].scene,
+               row_ms[r].size(), f.median, f.p95, f.median / floor.median,
+               figures(row_cpu[r]).median);
     }
     printf("floor %zu %.2f %.2f\n", floor_ms.size(), floor.median, floor.p95);
     printf("vmhwm_kb %ld\n", vm_hwm_kb());
