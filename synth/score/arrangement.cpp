@@ -311,18 +311,22 @@ static void teleport()
 static void approach()
 {
     const int s = S_APPROACH;
-    // Into space, a tritone away: the chase falls away to pads and a floating
-    // arpeggio, then a snare roll and a riser build from the sixth bar, with
-    // no kick and no bass, so the burst lands with both.
+    // Into space, a tritone away: the kick and the bass fall away under pads
+    // and a floating arpeggio, a snare roll and a riser build from the sixth
+    // bar, and the burst lands with both.
     hit(T_CRASH, s, 0, 0.6f, 4);
     hit(T_IMPACT, s, 0, 0.4f, 4);
     // The last bar climbs a semitone to B, the dominant of the burst's E.
     const char *prog = "Ebmaj7 Cm7 Abmaj7 Bb Ebmaj7 Cm7 Abmaj7 Bb B";
+    // Still driven: sixteenth hats, claps and a rolling tom figure keep the
+    // chase's pace over the floating harmony.
+    beat(T_HAT, s, 0, "xoxoxoxoxoxoxoxo", 0.5f, 9);
+    beat(T_CLAP, s, 0, "....x.......x...", 0.6f, 6);
+    beat(T_TOM, s, 0, "x..x..x...x..x..", 0.45f, 6, 40);
     beat(T_SNARE, s, 5, "x.......x.......", 0.5f);
     beat(T_SNARE, s, 6, "x...x...x...x...", 0.6f);
     beat(T_SNARE, s, 7, "x.x.x.x.x.x.x.x.", 0.7f);
     beat(T_SNARE, s, 8, "xxxxxxxxXXXXXXXX", 0.8f);
-    beat(T_HAT, s, 6, "..x...x...x...x.", 0.6f, 3);
     score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 63, 0.55f, true, 0.1);
     score_pad(T(T_AIR), at(s, 0, 1), prog, 4, 75, 0.5f);
     score_arp(T(T_PLUCK), at(s, 0, 0.25), prog, 4, "0 1 2 3 0+ 1+ 2+ 3+ 0++ 3+ 2+ 1+ 0+ 3 2 1", 63, 0.6f);
@@ -358,6 +362,7 @@ static void burst()
     score_melody(T(T_SUPERSAW), at(s, 0, 0.5), THEME, 0.9f);
     score_melody(T(T_LEAD), at(s, 0, 0.5), THEME, 0.7f);
     score_melody(T(T_SUPERSAW), at(s, 8, 0.5), THEME, 0.9f, 12);
+    score_arp(T(T_BELL), at(s, 8, 0.5), "E B C#m A E B A B", 4, "0+ 1+ 2+ 1+", 76, 0.35f, 0.8f);
     score_melody(T(T_LEAD), at(s, 8, 0.5), THEME, 0.8f);
     score_stabs(T(T_BRASS), at(s, 8, 0.25), "E B C#m A E B A B", 4, "X..x..x...x..x..", 60, 0.6f, 0.6f);
     score_melody(T(T_SUPERSAW), at(s, 16, 0.5), "C#6 - - - B5 - A5 - | B5 - - - D#6 - F#6 -", 0.9f);
@@ -447,7 +452,7 @@ static void close()
 // as the picture does; the reverb rings out after.
 static void section_levels()
 {
-    static const float level[] = {-9, 0, -3, 0, 0, -7, -6, 1, 1, -9, 4, -8, -10, -2, -2, 0, -9};
+    static const float level[] = {-9, 0, -3, 0, 0, -7, -6, 1, 1, -8, 4, -8, -10, -2, -2, 0, -9};
     static_assert(sizeof level / sizeof level[0] == S_CLOSE + 1, "one level per section");
     // The scene changes: before each, everything stops for an eighth note
     // (the reverb rings through), so the new section lands on a clean downbeat.
