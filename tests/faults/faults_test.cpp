@@ -304,7 +304,7 @@ TEST(Sound, EveryCoreBusyTheMusicStillEndsTheDemo)
 
 // ---- how a run ends, on a server that has a 1024 x 768 mode to switch to ----
 
-enum Stop { ESCAPE, SIGNAL_AT_START, SIGNAL_IN_SCENE, CLOSE_REQUEST };
+enum Stop { ESCAPE, SIGNAL_AT_START, SIGNAL_IN_LOAD, SIGNAL_IN_SCENE, CLOSE_REQUEST };
 
 struct Ending {
     const char *name;
@@ -326,10 +326,19 @@ TEST_P(Endings, StatusZeroAndTheModeRestored)
     Env env = {{"DISPLAY", server.display}};
     if (c.stop == SIGNAL_AT_START)
         env.push_back({"NIMBORA_OBSERVE_SIGNAL_AT_MAP", std::to_string(c.signal)});
+    if (c.stop == SIGNAL_IN_LOAD)
+        env.push_back({"NIMBORA_FAULT_SLOW_UPLOAD_MS", "60"});  // a load of well over a second
     if (c.refused_rate)
         env.push_back({"NIMBORA_OBSERVE_REFUSED_RATE", c.refused_rate});
     DemoRun run = start_in(dir, env);
-    if (c.stop == SIGNAL_AT_START) {
+    if (c.stop == SIGNAL_IN_LOAD) {
+        // The window is mapped before the pictures go up.
+        ASSERT_TRUE(wait_for_lines(run, "map", 1, 60));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        kill(run.pid, c.signal);
+        EXPECT_EQ(wait_demo(run, 60), 0) << read_file(run.out);
+        EXPECT_EQ(count_lines(run, "swap"), 0);
+    } else if (c.stop == SIGNAL_AT_START) {
         // Raised after the mode switch, before anything is loaded: the
         // load still runs, no frame is drawn, and the teardown follows.
         EXPECT_EQ(wait_demo(run, 60), 0) << read_file(run.out);
@@ -360,12 +369,28 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"SigintAtStart", SIGNAL_AT_START, SIGINT, nullptr},
                       Ending{"SigtermAtStart", SIGNAL_AT_START, SIGTERM, nullptr},
                       Ending{"SighupAtStart", SIGNAL_AT_START, SIGHUP, nullptr},
+                      Ending{"SigintInLoad", SIGNAL_IN_LOAD, SIGINT, nullptr},
+                      Ending{"SigtermInLoad", SIGNAL_IN_LOAD, SIGTERM, nullptr},
+                      Ending{"SighupInLoad", SIGNAL_IN_LOAD, SIGHUP, nullptr},
                       Ending{"SigintInScene", SIGNAL_IN_SCENE, SIGINT, nullptr},
                       Ending{"SigtermInScene", SIGNAL_IN_SCENE, SIGTERM, nullptr},
                       Ending{"SighupInScene", SIGNAL_IN_SCENE, SIGHUP, nullptr},
                       Ending{"CloseRequest", CLOSE_REQUEST, 0, nullptr},
                       Ending{"ModeRefused", ESCAPE, 0, "77"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The window manager's own close (what Alt-F4 does): it asks the demo with
+// WM_DELETE_WINDOW, and the demo ends as on Escape.
+TEST(WindowManager, CloseRequestEndsTheDemo)
+{
+    std::string dir = scratch_demo();
+    DemoRun run = start_in(dir);
+    ASSERT_TRUE(wait_for_lines(run, "swap", 10, 90)) << read_file(run.out);
+    EXPECT_TRUE(close_through_window_manager("", demo_window(run)));
+    EXPECT_EQ(wait_demo(run, 30), 0) << read_file(run.out);
+    EXPECT_EQ(sanitizer_report(run), "");
+    run_command("rm -rf '" + dir + "'");
+}
 
 // ---- nothing can run ----
 
@@ -405,5 +430,32 @@ TEST(NothingRuns, ContextCannotBeMadeCurrent)
     EXPECT_EQ(count_lines(run, "mode"), 2) << "a switch and a restore";
     EXPECT_EQ(screen_size(server.display), "1280x1024");
     EXPECT_EQ(sanitizer_report(run), "");
+    run_command("rm -rf '" + dir + "'");
+}
+
+// ---- under valgrind's memcheck (tests/faults/run-sanitized runs it) ----
+
+// Every row of the timeline, then Escape, on Mesa's plain software
+// rasteriser: no invalid read or write, and no leak of our own (the
+// drivers' pools are suppressed by valgrind.supp). Minutes long, so not in CI.
+TEST(Memcheck, DISABLED_EveryRowThenEscape)
+{
+    std::string dir = scratch_demo();
+    std::string log = dir + "/memcheck.log";
+    DemoRun run = start_in(dir, {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"GALLIUM_DRIVER", "softpipe"}},
+                           every_row_times(),
+                           {"valgrind", "--error-exitcode=99", "--leak-check=full",
+                            "--errors-for-leak-kinds=definite,possible", "--num-callers=40",
+                            "--suppressions=" NIMBORA_FAULTS_SOURCE "/valgrind.supp",
+                            "--log-file=" + log});
+    ASSERT_TRUE(wait_for_lines(run, "swap", 56, 600)) << read_file(run.out) << read_file(log);
+    EXPECT_TRUE(press_escape("", demo_window(run)));
+    EXPECT_EQ(wait_demo(run, 300), 0) << read_file(log);
+    std::string report = read_file(log);
+    EXPECT_TRUE(contains(report, "ERROR SUMMARY: 0 errors")) << report;
+    EXPECT_EQ(read_file(run.out), "");
+    printf("memcheck: %s\n", first_line_with(report, "ERROR SUMMARY").c_str());
+    printf("memcheck: %s\n", first_line_with(report, "definitely lost").c_str());
+    printf("memcheck: %s\n", first_line_with(report, "possibly lost").c_str());
     run_command("rm -rf '" + dir + "'");
 }

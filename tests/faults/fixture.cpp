@@ -136,7 +136,8 @@ void short_soundtrack(const std::string &dir, double seconds)
 
 // ---- the demo ----
 
-DemoRun start_in(const std::string &dir, const Env &env, const std::string &times)
+DemoRun start_in(const std::string &dir, const Env &env, const std::string &times,
+                 const std::vector<std::string> &run_under)
 {
     DemoRun run;
     run.dir = dir;
@@ -169,7 +170,12 @@ DemoRun start_in(const std::string &dir, const Env &env, const std::string &time
                 setenv(kv.first.c_str(), kv.second.c_str(), 1);
         }
         std::string binary = dir + "/nimbora";
-        execl(binary.c_str(), "nimbora", (char *)nullptr);
+        std::vector<char *> argv;
+        for (const std::string &arg : run_under)
+            argv.push_back((char *)arg.c_str());
+        argv.push_back((char *)(run_under.empty() ? "nimbora" : binary.c_str()));
+        argv.push_back(nullptr);
+        execvp(run_under.empty() ? binary.c_str() : argv[0], argv.data());
         _exit(127);
     }
     return run;
@@ -259,6 +265,26 @@ bool request_close(const std::string &display, Window w)
     ev.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
     ev.xclient.data.l[1] = CurrentTime;
     ok = XSendEvent(d, w, False, NoEventMask, &ev) && ok;
+    XSync(d, False);
+    XCloseDisplay(d);
+    return ok;
+}
+
+bool close_through_window_manager(const std::string &display, Window w)
+{
+    Display *d = open_display(display);
+    if (!d)
+        return false;
+    bool ok = wait_viewable(d, w);
+    XEvent ev = {};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(d, "_NET_CLOSE_WINDOW", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = CurrentTime;
+    ev.xclient.data.l[1] = 2;  // from a pager: the user asked
+    ok = XSendEvent(d, DefaultRootWindow(d), False,
+                    SubstructureRedirectMask | SubstructureNotifyMask, &ev) && ok;
     XSync(d, False);
     XCloseDisplay(d);
     return ok;

@@ -33,7 +33,9 @@ void short_soundtrack(const std::string &dir, double seconds);
 // Starts the binary of dir from dir, with the observe library (swap log),
 // the scripted clock when times is not empty, standard output and error to
 // files of the run, and the sanitizers' options.
-DemoRun start_in(const std::string &dir, const Env &env = {}, const std::string &times = "");
+// With run_under (a command and its options) the binary runs under it.
+DemoRun start_in(const std::string &dir, const Env &env = {}, const std::string &times = "",
+                 const std::vector<std::string> &run_under = {});
 std::string stderr_of(const DemoRun &run);
 // The first report of AddressSanitizer, LeakSanitizer or UndefinedBehaviorSanitizer, or "".
 std::string sanitizer_report(const DemoRun &run);
@@ -47,6 +49,8 @@ std::string screen_size(const std::string &display);
 bool press_escape(const std::string &display, Window w);
 // Sends WM_DELETE_WINDOW the way a window manager passes on a close request.
 bool request_close(const std::string &display, Window w);
+// Asks the window manager to close the window (_NET_CLOSE_WINDOW), as a pager would.
+bool close_through_window_manager(const std::string &display, Window w);
 
 // A private Xvfb; with a mode helper it offers 1024 x 768 besides its own size.
 struct XServer {
