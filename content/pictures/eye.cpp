@@ -173,7 +173,7 @@ bool paint_eye(const std::string &path)
     }
     draw_strokes(hair, c, strokes.data(), (int)strokes.size());
 
-    canvas_paint(c, 2, [](Frame f) {
+    canvas_paint_adaptive(c, 3, [](Frame f) {
         float up = lid_upper(f.x), lo = lid_lower(f.x);
         float d = std::fmax(f.y - up, lo - f.y);  // < 0 inside the opening
         Rgb skin = skin_colour(f.x, f.y, up, lo);

@@ -57,30 +57,55 @@ static Crown canopy(float u, float v, Rgb ground)
     return {0.0f, ground};
 }
 
+// Bilinear look-up in a field that repeats both ways.
+static float wrapped(const Field &f, float x, float y)
+{
+    x -= 0.5f;
+    y -= 0.5f;
+    float fx = std::floor(x), fy = std::floor(y);
+    float tx = x - fx, ty = y - fy;
+    auto at = [&](int i, int j) {
+        i = ((i % f.w) + f.w) % f.w;
+        j = ((j % f.h) + f.h) % f.h;
+        return f.v[(size_t)j * f.w + i];
+    };
+    int ix = (int)fx, iy = (int)fy;
+    return mixf(mixf(at(ix, iy), at(ix + 1, iy), tx), mixf(at(ix, iy + 1), at(ix + 1, iy + 1), tx), ty);
+}
+
 bool paint_forest(const std::string &path)
 {
     Canvas c = canvas_make(1024, 1024);
+    Field height = field_make(c.w, c.h);
     canvas_paint(c, 1, [&](Frame f) {
         float u = f.x + 0.5f, v = f.y + 0.5f;
         float glade = fbm2_tile(u * 3.0f, v * 3.0f, 5, 101u, 3, 3);
         Rgb ground = mix(srgb8(40, 48, 34), pal::moss() * 0.8f, smoothstepf(0.1f, 0.35f, glade));
         ground = ground * (0.85f + 0.3f * fbm2_tile(u * 64.0f, v * 64.0f, 3, 102u, 64, 64));
         Crown here = canopy(u, v, ground);
-        // Shadows cast away from the light: a taller canopy a step towards
-        // the light (upper left) shades this point.
-        float step = 0.35f / 20.0f;
-        float su = u + LIGHT[0] * step, sv = v + LIGHT[1] * step;
-        su -= std::floor(su);
-        sv -= std::floor(sv);
-        Crown toward = canopy(su, sv, ground);
-        float shade = smoothstepf(0.05f, 0.35f, toward.h - here.h);
-        Rgb col = mix(here.col, here.col * pal::shade() * 1.6f, 0.6f * shade);
-        // Stands of darker conifer and lighter broadleaf, large across the tile,
-        // so the repeats do not read from high above.
-        float stand = fbm2_tile(u * 2.0f, v * 2.0f, 4, 120u, 2, 2);
-        col = mix(col, col * srgb8(150, 190, 200) * 1.2f, 0.5f * smoothstepf(0.05f, 0.35f, stand));
-        col = mix(col, col * srgb8(255, 236, 170) * 1.15f, 0.5f * smoothstepf(-0.05f, -0.35f, stand));
-        return rgba(col, 1.0f);
+        int px = (int)(u * c.w), py = (int)((1.0f - v) * c.h);
+        height.v[(size_t)py * c.w + px] = here.h;
+        return rgba(here.col, 1.0f);
     });
+    // Shadows cast away from the light: a taller canopy a step towards the
+    // light (upper left) shades this point.
+    const float STEP = 0.35f / 20.0f * 1024.0f;  // in pixels
+    for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++) {
+            float h = height.v[(size_t)y * c.w + x];
+            float toward = wrapped(height, x + 0.5f + LIGHT[0] * STEP, y + 0.5f - LIGHT[1] * STEP);
+            float shade = smoothstepf(0.05f, 0.35f, toward - h);
+            Frame f = frame_of(c, x + 0.5f, y + 0.5f);
+            float u = f.x + 0.5f, v = f.y + 0.5f;
+            Rgba &p = canvas_px(c, x, y);
+            Rgb col{p.r, p.g, p.b};
+            col = mix(col, col * pal::shade() * 1.6f, 0.6f * shade);
+            // Stands of darker conifer and lighter broadleaf, large across
+            // the tile, so the repeats do not read from high above.
+            float stand = fbm2_tile(u * 2.0f, v * 2.0f, 4, 120u, 2, 2);
+            col = mix(col, col * srgb8(150, 190, 200) * 1.2f, 0.5f * smoothstepf(0.05f, 0.35f, stand));
+            col = mix(col, col * srgb8(255, 236, 170) * 1.15f, 0.5f * smoothstepf(-0.05f, -0.35f, stand));
+            p = rgba(col, 1.0f);
+        }
     return canvas_write_png(c, path, false, 7u);
 }

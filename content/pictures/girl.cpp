@@ -239,7 +239,7 @@ static Rgb sweater(float x, float y)
 bool paint_girl(const std::string &path)
 {
     Canvas c = canvas_make(1024, 1024, ASPECT);
-    canvas_paint(c, 2, [](Frame f) {
+    canvas_paint_adaptive(c, 3, [](Frame f) {
         // The figure sits a little left of centre, looking out.
         float x = f.x + 0.05f, y = f.y + 0.02f;
         float px = f.pixel;

@@ -46,10 +46,12 @@ bool paint_greetings(const std::string &path)
         float sh = lettering_shadow(title, f.x, f.y, 0.008f, 0.008f);
         if (sh > 0.0f) out = over(out, rgba(pal::ink() * 0.5f, 0.5f * sh));
         out = over(out, lettering_look(title, f.x, f.y, f.pixel, 0.005f));
-        for (const Lettering &l : names) {
-            float d = lettering_distance(l, f.x, f.y);
-            if (d < 0.01f) out = over(out, rgba(pal::cream(), 0.95f * cover(d, f.pixel)));
-        }
+        // The names' block: nothing to sample outside it.
+        if (f.x > -0.45f && f.x < 0.4f && f.y > -0.33f && f.y < 0.2f)
+            for (const Lettering &l : names) {
+                float d = lettering_distance(l, f.x, f.y);
+                if (d < 0.01f) out = over(out, rgba(pal::cream(), 0.95f * cover(d, f.pixel)));
+            }
         return out;
     });
     return canvas_write_png(c, path, false, 15u);

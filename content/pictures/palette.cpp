@@ -33,8 +33,9 @@ float wrap_light(float nx, float ny, float nz, float wrap)
 
 Rgb finish(Rgb c, float x, float y, float aspect, uint32_t seed, float vignette)
 {
-    float gx = x * 700.0f, gy = y * 700.0f;
-    float grain = 0.5f * noise2(gx, gy, seed) + 0.5f * noise2(gx * 2.1f, gy * 2.1f, seed + 7u);
+    // Film grain about a pixel across: one hash a grain, no interpolation.
+    int gx = (int)std::floor(x * 700.0f), gy = (int)std::floor(y * 700.0f);
+    float grain = 1.2f * (hash_float(hash2i(gx, gy, seed)) - 0.5f);
     c = c * (1.0f + 0.035f * grain);
     float rx = x / (0.5f * aspect), ry = y / 0.5f;
     float r2 = 0.5f * (rx * rx + ry * ry);

@@ -38,14 +38,6 @@ Rgb srgb8(int r, int g, int b)
     return {at(r), at(g), at(b)};
 }
 
-Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-Rgb operator-(Rgb a, Rgb b) { return {a.r - b.r, a.g - b.g, a.b - b.b}; }
-Rgb operator*(Rgb a, Rgb b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
-Rgb operator*(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
-Rgb mix(Rgb a, Rgb b, float t) { return {mixf(a.r, b.r, t), mixf(a.g, b.g, t), mixf(a.b, b.b, t)}; }
-float luma(Rgb c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
-Rgba rgba(Rgb c, float a) { return {c.r, c.g, c.b, a}; }
-
 Rgba over(Rgba dst, Rgba src)
 {
     float a = src.a + dst.a * (1.0f - src.a);
@@ -250,7 +242,7 @@ bool canvas_write_png(const Canvas &c, const std::string &path, bool alpha, uint
         return false;
     }
     png_init_io(png, fp);
-    png_set_compression_level(png, 6);
+    png_set_compression_level(png, 5);
     png_set_IHDR(png, info, (png_uint_32)c.w, (png_uint_32)c.h, 8,
                  alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

@@ -14,13 +14,13 @@ struct Rgba {
 };
 
 Rgb srgb8(int r, int g, int b);          // an sRGB colour given 0..255, to linear
-Rgb operator+(Rgb a, Rgb b);
-Rgb operator-(Rgb a, Rgb b);
-Rgb operator*(Rgb a, Rgb b);
-Rgb operator*(Rgb a, float k);
-Rgb mix(Rgb a, Rgb b, float t);
-float luma(Rgb c);
-Rgba rgba(Rgb c, float a);
+inline Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
+inline Rgb operator-(Rgb a, Rgb b) { return {a.r - b.r, a.g - b.g, a.b - b.b}; }
+inline Rgb operator*(Rgb a, Rgb b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
+inline Rgb operator*(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
+inline Rgb mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+inline float luma(Rgb c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+inline Rgba rgba(Rgb c, float a) { return {c.r, c.g, c.b, a}; }
 // src over dst, both with straight alpha
 Rgba over(Rgba dst, Rgba src);
 
@@ -71,6 +71,43 @@ template <class F> void canvas_paint(Canvas &c, int n, F fn)
                 p = {sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a * inv};
             else
                 p = {0, 0, 0, 0};
+        }
+}
+
+// Paints like canvas_paint, but samples a pixel n x n times only where it
+// differs from a neighbour by more than a small step (edges, fine detail):
+// smooth areas cost one sample.
+template <class F> void canvas_paint_adaptive(Canvas &c, int n, F fn)
+{
+    canvas_paint(c, 1, fn);
+    std::vector<unsigned char> busy((size_t)c.w * c.h, 0);
+    const float STEP = 0.08f;
+    for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++) {
+            const Rgba &p = c.px[(size_t)y * c.w + x];
+            const int nx[2] = {x + 1 < c.w ? x + 1 : x, x}, ny[2] = {y, y + 1 < c.h ? y + 1 : y};
+            for (int k = 0; k < 2; k++) {
+                const Rgba &q = c.px[(size_t)ny[k] * c.w + nx[k]];
+                float d = (p.r > q.r ? p.r - q.r : q.r - p.r) + (p.g > q.g ? p.g - q.g : q.g - p.g) +
+                          (p.b > q.b ? p.b - q.b : q.b - p.b) + (p.a > q.a ? p.a - q.a : q.a - p.a);
+                if (d > STEP) {
+                    busy[(size_t)y * c.w + x] = 1;
+                    busy[(size_t)ny[k] * c.w + nx[k]] = 1;
+                }
+            }
+        }
+    float inv = 1.0f / (float)(n * n);
+    for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++) {
+            if (!busy[(size_t)y * c.w + x]) continue;
+            Rgba sum{0, 0, 0, 0};
+            for (int j = 0; j < n; j++)
+                for (int i = 0; i < n; i++) {
+                    Rgba s = fn(frame_of(c, (float)x + ((float)i + 0.5f) / (float)n, (float)y + ((float)j + 0.5f) / (float)n));
+                    sum.r += s.r * s.a; sum.g += s.g * s.a; sum.b += s.b * s.a; sum.a += s.a;
+                }
+            Rgba &p = canvas_px(c, x, y);
+            p = sum.a > 0.0f ? Rgba{sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a * inv} : Rgba{0, 0, 0, 0};
         }
 }
 

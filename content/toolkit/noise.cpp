@@ -26,46 +26,16 @@ float rng_float(Rng &r) { return (float)(rng_u32(r) >> 8) * (1.0f / 16777216.0f)
 
 float rng_range(Rng &r, float lo, float hi) { return lo + (hi - lo) * rng_float(r); }
 
-uint32_t hash_u32(uint32_t x)
-{
-    x ^= x >> 16; x *= 0x7feb352du;
-    x ^= x >> 15; x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
-
-uint32_t hash2i(int x, int y, uint32_t seed)
-{
-    return hash_u32((uint32_t)x * 0x8da6b343u ^ hash_u32((uint32_t)y * 0xd8163841u ^ seed));
-}
-
-uint32_t hash3i(int x, int y, int z, uint32_t seed)
-{
-    return hash_u32((uint32_t)x * 0x8da6b343u ^
-                    hash_u32((uint32_t)y * 0xd8163841u ^ hash_u32((uint32_t)z * 0xcb1ab31fu ^ seed)));
-}
-
-float hash_float(uint32_t h) { return (float)(h >> 8) * (1.0f / 16777216.0f); }
-
 // --- helpers -----------------------------------------------------------------
 
-float clampf(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
-float saturate(float x) { return clampf(x, 0.0f, 1.0f); }
-float mixf(float a, float b, float t) { return a + (b - a) * t; }
-float smoothstepf(float e0, float e1, float x)
-{
-    float t = saturate((x - e0) / (e1 - e0));
-    return t * t * (3.0f - 2.0f * t);
-}
-
-static int wrap(int i, int period)
+static inline int wrap(int i, int period)
 {
     if (period <= 0) return i;
     int m = i % period;
     return m < 0 ? m + period : m;
 }
 
-static float fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
+static inline float fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
 
 // --- gradient noise ---------------------------------------------------------------
 
@@ -76,7 +46,7 @@ static const float grad16[16][2] = {
     {-1.0f, 0.0f}, {-0.92388f, -0.38268f}, {-0.70711f, -0.70711f}, {-0.38268f, -0.92388f},
     {0.0f, -1.0f}, {0.38268f, -0.92388f}, {0.70711f, -0.70711f}, {0.92388f, -0.38268f}};
 
-static float corner2(int ix, int iy, float fx, float fy, uint32_t seed, int px, int py)
+static inline float corner2(int ix, int iy, float fx, float fy, uint32_t seed, int px, int py)
 {
     uint32_t h = hash2i(wrap(ix, px), wrap(iy, py), seed) & 15u;
     return grad16[h][0] * fx + grad16[h][1] * fy;
@@ -99,7 +69,7 @@ static const float grad12[12][3] = {
     {1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {1, 0, 1}, {-1, 0, 1},
     {1, 0, -1}, {-1, 0, -1}, {0, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0, -1, -1}};
 
-static float corner3(int ix, int iy, int iz, float fx, float fy, float fz, uint32_t seed)
+static inline float corner3(int ix, int iy, int iz, float fx, float fy, float fz, uint32_t seed)
 {
     const float *g = grad12[hash3i(ix, iy, iz, seed) % 12u];
     return g[0] * fx + g[1] * fy + g[2] * fz;

@@ -14,10 +14,23 @@ uint32_t rng_u32(Rng &r);
 float rng_float(Rng &r);                   // [0, 1)
 float rng_range(Rng &r, float lo, float hi);
 
-uint32_t hash_u32(uint32_t x);
-uint32_t hash2i(int x, int y, uint32_t seed);
-uint32_t hash3i(int x, int y, int z, uint32_t seed);
-float hash_float(uint32_t h);              // [0, 1)
+inline uint32_t hash_u32(uint32_t x)
+{
+    x ^= x >> 16; x *= 0x7feb352du;
+    x ^= x >> 15; x *= 0x846ca68bu;
+    x ^= x >> 16;
+    return x;
+}
+inline uint32_t hash2i(int x, int y, uint32_t seed)
+{
+    return hash_u32((uint32_t)x * 0x8da6b343u ^ hash_u32((uint32_t)y * 0xd8163841u ^ seed));
+}
+inline uint32_t hash3i(int x, int y, int z, uint32_t seed)
+{
+    return hash_u32((uint32_t)x * 0x8da6b343u ^
+                    hash_u32((uint32_t)y * 0xd8163841u ^ hash_u32((uint32_t)z * 0xcb1ab31fu ^ seed)));
+}
+inline float hash_float(uint32_t h) { return (float)(h >> 8) * (1.0f / 16777216.0f); }  // [0, 1)
 
 // --- gradient noise ----------------------------------------------------------
 // Values roughly in [-1, 1]. A period px, py > 0 wraps the lattice so the
@@ -54,7 +67,11 @@ Cell worley2(float x, float y, uint32_t seed, float jitter = 1.0f, int px = 0, i
 float worley3_f1(float x, float y, float z, uint32_t seed);
 
 // --- small helpers ---------------------------------------------------------------
-float clampf(float x, float lo, float hi);
-float saturate(float x);
-float mixf(float a, float b, float t);
-float smoothstepf(float e0, float e1, float x);
+inline float clampf(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
+inline float saturate(float x) { return clampf(x, 0.0f, 1.0f); }
+inline float mixf(float a, float b, float t) { return a + (b - a) * t; }
+inline float smoothstepf(float e0, float e1, float x)
+{
+    float t = saturate((x - e0) / (e1 - e0));
+    return t * t * (3.0f - 2.0f * t);
+}
