@@ -2,8 +2,8 @@
 // front, 0 and 1 its back and tail; v = 0 the soles, 1 the horn tips. A
 // moss-and-slate hide of small scales, a pale belly down the front, dark
 // spots along the back, clawed feet, bone horns, and on the face two amber
-// eyes with slit pupils and a mouth of small teeth. Front-lit shading is
-// baked in (the front faces the viewer in its scenes).
+// eyes with slit pupils and a mouth of small teeth, where the mesh puts them.
+// Front-lit shading is baked in (the front faces the viewer in its scenes).
 #include <cmath>
 
 #include "fmath.h"
@@ -26,7 +26,7 @@ bool paint_monster_skin(const std::string &path)
         float mottle = fbm2_tile(u * 6.0f, v * 5.0f, 5, 802u, 6, 0);
         Rgb back = mix(srgb8(46, 70, 64), srgb8(78, 102, 74), 0.5f + mottle);
         Rgb belly = mix(srgb8(170, 164, 128), srgb8(196, 184, 146), 0.5f + mottle);
-        float bx = (u - 0.5f) / 0.16f, by = (v - 0.43f) / 0.3f;
+        float bx = (u - 0.5f) / 0.16f, by = (v - 0.38f) / 0.26f;
         float b = 1.0f - smoothstepf(0.75f, 1.05f, std::sqrt(bx * bx + by * by) + 0.15f * mottle);
         Rgb col = mix(back, belly, b);
         // Belly plates: horizontal bands across the pale front.
@@ -43,14 +43,14 @@ bool paint_monster_skin(const std::string &path)
         col = mix(col, mix(srgb8(150, 136, 110), srgb8(226, 214, 186), smoothstepf(0.95f, 1.0f, v)), horn);
         // The face.
         for (int s = -1; s <= 1; s += 2) {
-            float ex = (u - 0.5f - 0.07f * s) * 1.15f, ey = v - 0.85f;
-            float socket = ellipse(ex, ey, 0.036f, 0.03f);
+            float ex = (u - 0.5f - 0.05f * s) * 1.15f, ey = v - 0.82f;
+            float socket = ellipse(ex, ey, 0.03f, 0.026f);
             col = col * (1.0f - 0.45f * dexp(-sq(std::fmax(socket, 0.0f) / 0.012f)) * (socket > 0 ? 1.0f : 0.0f));
-            float eye = ellipse(ex, ey, 0.027f, 0.021f);
+            float eye = ellipse(ex, ey, 0.022f, 0.018f);
             if (eye < 0.002f) {
-                float r = std::sqrt(ex * ex + ey * ey) / 0.027f;
+                float r = std::sqrt(ex * ex + ey * ey) / 0.022f;
                 Rgb iris = mix(srgb8(250, 210, 90), pal::amber() * 0.8f, r);
-                float slit = ellipse(ex, ey, 0.0045f, 0.019f);
+                float slit = ellipse(ex, ey, 0.004f, 0.016f);
                 iris = mix(iris, srgb8(12, 10, 8), smoothstepf(0.001f, -0.001f, slit));
                 float glint = dexp(-(sq(ex + 0.009f) + sq(ey - 0.008f)) / 0.000012f);
                 iris = iris + Rgb{0.8f, 0.8f, 0.75f} * glint;
@@ -58,11 +58,11 @@ bool paint_monster_skin(const std::string &path)
                 col = mix(col, iris, smoothstepf(0.002f, -0.001f, eye));
             }
             // A heavy brow ridge over each eye.
-            float brow = ellipse(ex + 0.006f * s, ey - 0.032f, 0.045f, 0.01f);
+            float brow = ellipse(ex + 0.005f * s, ey - 0.027f, 0.037f, 0.009f);
             col = mix(col, back * 0.7f, 0.6f * smoothstepf(0.004f, -0.004f, brow));
         }
         // The mouth: a wide dark line with small pale teeth along it.
-        float mx = (u - 0.5f) / 0.085f, my = v - 0.76f - 0.012f * mx * mx;
+        float mx = (u - 0.5f) / 0.07f, my = v - 0.68f - 0.012f * mx * mx;
         if (std::fabs(mx) < 1.0f) {
             float lip = std::fabs(my) - 0.006f * (1.0f - mx * mx) - 0.0015f;
             col = mix(col, srgb8(34, 14, 18), smoothstepf(0.002f, -0.002f, lip));
