@@ -16,7 +16,7 @@ bool paint_shadow(const std::string &path)
     Field dark = field_make(N, N);
     Rng rng = rng_make(1414u);
     // Clusters of Gaussians, each drawn with all its wrapped copies.
-    for (int cl = 0; cl < 7; cl++) {
+    for (int cl = 0; cl < 11; cl++) {
         float cx = rng_float(rng), cy = rng_float(rng);
         int blobs = 5 + (int)(rng_float(rng) * 6.0f);
         for (int b = 0; b < blobs; b++) {
@@ -36,7 +36,14 @@ bool paint_shadow(const std::string &path)
     for (int y = 0; y < N; y++)
         for (int x = 0; x < N; x++) {
             float u = (float)x / N, v = (float)y / N;
-            float d = dark.v[(size_t)y * N + x];
+            // Warp the look-up so the blobs' edges fray like a cloud's.
+            float wx = 0.035f * fbm2_tile(u * 6.0f, v * 6.0f, 4, 78u, 6, 6);
+            float wy = 0.035f * fbm2_tile(u * 6.0f + 3.7f, v * 6.0f, 4, 79u, 6, 6);
+            float sx = (u + wx) * N, sy = (v + wy) * N;
+            int ix = (int)std::floor(sx), iy = (int)std::floor(sy);
+            float tx = sx - (float)ix, ty = sy - (float)iy;
+            auto at = [&](int i, int j) { return dark.v[(size_t)(((j % N) + N) % N) * N + (((i % N) + N) % N)]; };
+            float d = mixf(mixf(at(ix, iy), at(ix + 1, iy), tx), mixf(at(ix, iy + 1), at(ix + 1, iy + 1), tx), ty);
             d += 0.25f * fbm2_tile(u * 8.0f, v * 8.0f, 4, 77u, 8, 8) * smoothstepf(0.05f, 0.6f, d);
             float s = smoothstepf(0.15f, 1.3f, d);
             float light = 1.0f - 0.6f * s;
