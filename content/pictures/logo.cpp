@@ -79,7 +79,9 @@ bool paint_logo(const std::string &path)
         Rgba lt = lettering_look(title, f.x, f.y, f.pixel, 0.0055f);
         out = over(out, lt);
         float ds = lettering_distance(sub, f.x, f.y);
-        out = over(out, rgba(pal::cream(), 0.9f * cover(ds, f.pixel)));
+        float ss = lettering_shadow(sub, f.x, f.y, 0.003f, 0.004f);
+        if (ss > 0.0f) out = over(out, rgba(pal::ink(), 0.45f * ss));
+        out = over(out, rgba(pal::cream(), 0.95f * cover(ds, f.pixel)));
         float rule = std::fmax(std::fabs(f.y - fy_of(0.447f)) - 0.001f, std::fabs(f.x - fx_of(0.48f)) - 0.2f);
         out = over(out, rgba(pal::cream(), 0.6f * cover(rule, f.pixel)));
         return out;
