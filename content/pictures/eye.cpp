@@ -19,18 +19,20 @@ static const float CX = 0.0136f, CY = 0.0106f;  // the pupil: the zoom's fixed p
 static const float R = 0.19f;                   // iris radius
 static const float PI = 3.14159265f;
 
-// The lids: heights of the upper and lower lid edge over x (frame units).
+// The lids: heights of the upper and lower lid edge over x (frame units),
+// about a midline that rises a little towards the outer corner; they meet at
+// both corners.
+static float lid_t(float x) { return (x - CX) / 0.5f; }
+static float lid_mid(float x) { return CY - 0.02f + 0.03f * clampf(lid_t(x), -1.0f, 1.0f); }
 static float lid_upper(float x)
 {
-    float t = (x - CX + 0.03f) / 0.5f;
-    float k = std::fmax(0.0f, 1.0f - t * t);
-    return CY - 0.05f + 0.215f * dpow(k, 0.75f) + 0.02f * t;
+    float t = lid_t(x), k = std::fmax(0.0f, 1.0f - t * t);
+    return lid_mid(x) + 0.19f * dpow(k, 0.75f) * (1.0f - 0.08f * t);
 }
 static float lid_lower(float x)
 {
-    float t = (x - CX - 0.01f) / 0.49f;
-    float k = std::fmax(0.0f, 1.0f - t * t);
-    return CY - 0.035f - 0.16f * dpow(k, 0.9f) + 0.03f * t;
+    float t = lid_t(x), k = std::fmax(0.0f, 1.0f - t * t);
+    return lid_mid(x) - 0.17f * dpow(k, 0.9f);
 }
 static float crease(float x)
 {
@@ -92,7 +94,7 @@ static Rgb skin_colour(float x, float y, float up, float lo)
         float t = (y - up) / std::fmax(cr - up, 0.01f);
         light *= 1.0f + lidband * (-0.1f + 0.22f * dsin(t * PI) - 0.25f * smoothstepf(0.75f, 1.0f, t));
     }
-    float under = y < lo ? dexp(-sq((lo - y - 0.05f) / 0.05f)) : 0.0f;
+    float under = dexp(-sq((lo - y - 0.05f) / 0.05f)) * smoothstepf(0.0f, 0.03f, lo - y) * ends;
     light *= 1.0f - 0.12f * under;
     // The crease line itself.
     light *= 1.0f - 0.3f * dexp(-sq((y - cr) / 0.01f)) * ends;
@@ -112,7 +114,7 @@ static Rgb eyeball(float x, float y, float up)
     white = mix(white, srgb8(214, 160, 150), 0.55f * corner);
     float veins = ridged2(x * 30.0f, y * 30.0f, 4, 220u);
     white = mix(white, srgb8(190, 80, 76), 0.5f * smoothstepf(0.72f, 0.92f, veins) * (0.3f + corner));
-    Rgb col = white * (0.3f + 0.62f * lb);
+    Rgb col = white * (0.28f + 0.55f * lb) * (1.0f - 0.35f * smoothstepf(0.15f, 0.45f, std::fabs(X)));
     float r = std::sqrt(X * X + Y * Y);
     if (r < R * 1.02f) {
         float a = smoothstepf(R * 1.02f, R * 0.98f, r);
@@ -142,16 +144,22 @@ bool paint_eye(const std::string &path)
     Field hair = field_make(c.w, c.h);
     std::vector<Stroke> strokes;
     Rng rng = rng_make(230u);
-    for (int i = 0; i < 170; i++) {
+    // Upper lashes: rising from the lid edge, curling up and out, longest
+    // towards the outer corner, their tips drawn together in clumps.
+    const int CLUMPS = 34;
+    for (int i = 0; i < 190; i++) {
         float t = rng_range(rng, -0.44f, 0.47f);
         float x = CX + t, y = lid_upper(x) + 0.004f;
         float outer = (t + 0.44f) / 0.91f;                       // 0 inner corner, 1 outer
-        float len = (0.05f + 0.07f * dsin(outer * PI * 0.9f + 0.2f)) * rng_range(rng, 0.75f, 1.1f);
-        float clump = std::floor(t * 28.0f) / 28.0f;             // lashes gather in clumps
-        float lean = 0.25f + 0.9f * (clump + 0.1f) + rng_range(rng, -0.08f, 0.08f);
-        float dx = lean * len, dy = len * (0.75f - 0.25f * std::fabs(lean));
-        strokes.push_back({x, y, x + dx * 0.1f, y + dy * 1.0f, x + dx, y + dy * 1.1f,
-                           0.005f, 0.0006f});
+        float len = (0.045f + 0.07f * dsin(outer * PI * 0.85f + 0.25f)) * rng_range(rng, 0.7f, 1.1f);
+        int k = (int)std::floor(outer * CLUMPS);
+        float centre = -0.44f + 0.91f * ((float)k + 0.5f) / CLUMPS;   // the clump's root
+        float lean = -0.1f + 1.1f * outer + rng_range(rng, -0.06f, 0.06f);
+        // The tip: above the clump's root, leaning out, pulled towards its neighbours.
+        float tipx = mixf(x, CX + centre, 0.6f) + lean * len;
+        float tipy = y + len * (0.95f - 0.3f * std::fabs(lean));
+        strokes.push_back({x, y, x + 0.15f * (tipx - x), y + 0.85f * (tipy - y) + 0.2f * len, tipx, tipy,
+                           0.0055f, 0.0005f});
     }
     for (int i = 0; i < 60; i++) {
         float t = rng_range(rng, -0.4f, 0.45f);
