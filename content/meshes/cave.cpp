@@ -45,12 +45,16 @@ static float floor_y(float x, float z)
     float side = std::fabs(x - PATH_X);
     float ridge = 3.5f * smoothstepf(7.0f, 15.0f, side) * (0.7f + 0.3f * fbm2(z * 0.15f, x * 0.1f, 3, SEED + 4u));
     float back = 2.5f * smoothstepf(-10.0f, -20.0f, z);
-    return FLOOR_Y - 0.05f + bumps + ridge + back;
+    // Past where the monster stops (z = 7) the floor falls away, so that its
+    // front edge passes below the bottom of the view before the near plane
+    // cuts it: the floor reaches the bottom of the frame.
+    float front = 0.9f * smoothstepf(7.4f, 8.6f, z);
+    return FLOOR_Y - 0.05f + bumps + ridge + back - front;
 }
 
 static void add_floor(MeshBuilder &m)
 {
-    const float x0 = -19.0f, x1 = 20.0f, z0 = -24.0f, z1 = 8.6f, step = 0.6f;
+    const float x0 = -19.0f, x1 = 20.0f, z0 = -24.0f, z1 = 9.6f, step = 0.6f;
     int nx = (int)((x1 - x0) / step) + 1, nz = (int)((z1 - z0) / step) + 1;
     uint32_t base = (uint32_t)m.pos.size();
     float e = 0.1f;

@@ -71,6 +71,34 @@ static void grow(MeshBuilder &wood, std::vector<Tip> &tips, Rng &rng, Vec3 from,
     }
 }
 
+// The clusters overlap deeply: a triangle with all three corners inside
+// another cluster's solid can never be seen, and dropping those halves the
+// crown (and what it costs to draw three times a frame) without changing a
+// pixel. The lumps never take a cluster's surface below MIN_LUMP of its size.
+static const float MIN_LUMP = 1.0f - 0.28f;
+
+static MeshBuilder without_buried(const MeshBuilder &crown, const std::vector<Tip> &tips)
+{
+    // The inner sphere of a cluster is convex: a triangle whose corners all
+    // lie in the same one lies in it whole.
+    size_t per_ball = crown.pos.size() / tips.size();
+    std::vector<bool> keep(crown.tri.size() / 3, true);
+    for (size_t t = 0; t < keep.size(); t++) {
+        const uint32_t *c = &crown.tri[3 * t];
+        for (size_t j = 0; j < tips.size() && keep[t]; j++) {
+            if (j == c[0] / per_ball)
+                continue;
+            Vec3 centre = tips[j].at + v3(0.0f, 0.3f, 0.0f);
+            float inner = tips[j].size * MIN_LUMP * 0.97f;
+            bool inside = true;
+            for (int k = 0; k < 3; k++)
+                inside = inside && length(crown.pos[c[k]] - centre) < inner;
+            keep[t] = !inside;
+        }
+    }
+    return mb_keep_triangles(crown, keep);
+}
+
 // Leaf clusters: lumpy spheres round the twig ends.
 static MeshBuilder crown_from(const std::vector<Tip> &tips)
 {
@@ -81,7 +109,7 @@ static MeshBuilder crown_from(const std::vector<Tip> &tips)
     centre = centre * (1.0f / tips.size());
     for (size_t i = 0; i < tips.size(); i++) {
         MeshBuilder b = ball;
-        Vec3 c = tips[i].at + v3(0.0f, 0.3f, 0.0f);
+        Vec3 c = tips[i].at + v3(0.0f, 0.3f, 0.0f);   // as in without_buried
         for (size_t v = 0; v < b.pos.size(); v++) {
             Vec3 d = b.pos[v];
             float lump = 1.0f + 0.28f * noise3(d.x * 2.2f + i * 7.1f, d.y * 2.2f, d.z * 2.2f, SEED + 9u);
@@ -92,7 +120,7 @@ static MeshBuilder crown_from(const std::vector<Tip> &tips)
             b.nrm[v] = normalize(b.nrm[v] * 0.4f + normalize(b.pos[v] - centre) * 0.6f);
         mb_append(crown, b);
     }
-    return box_projected(crown, LEAF_SCALE);
+    return box_projected(without_buried(crown, tips), LEAF_SCALE);
 }
 
 bool make_tree(const std::string &tree_path, const std::string &crown_path)

@@ -170,6 +170,23 @@ static void put_number(std::string &s, float x, int decimals)
     s += buf;
 }
 
+MeshBuilder mb_keep_triangles(const MeshBuilder &m, const std::vector<bool> &keep)
+{
+    std::vector<uint32_t> renumber(m.pos.size(), UINT32_MAX);
+    for (size_t t = 0; t < m.tri.size() / 3; t++)
+        if (keep[t])
+            for (int k = 0; k < 3; k++)
+                renumber[m.tri[3 * t + k]] = 0;
+    MeshBuilder out;
+    for (size_t v = 0; v < m.pos.size(); v++)
+        if (renumber[v] == 0)
+            renumber[v] = mb_vertex(out, m.pos[v], m.nrm[v], m.uv[2 * v], m.uv[2 * v + 1]);
+    for (size_t t = 0; t < m.tri.size() / 3; t++)
+        if (keep[t])
+            mb_triangle(out, renumber[m.tri[3 * t]], renumber[m.tri[3 * t + 1]], renumber[m.tri[3 * t + 2]]);
+    return out;
+}
+
 bool mb_write_obj(const MeshBuilder &m, const std::string &path, const char *comment)
 {
     std::string s;

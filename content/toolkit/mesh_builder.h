@@ -61,6 +61,10 @@ void mb_smooth_normals(MeshBuilder &m);
 typedef void (*TriangleUV)(const Vec3 p[3], const Vec3 n[3], float uv[3][2], void *ctx);
 MeshBuilder mb_reassign_uv(const MeshBuilder &m, TriangleUV uv_of, void *ctx);
 
+// The triangles of m for which keep[triangle] is true, with the vertices they
+// use and no others, both in their old order.
+MeshBuilder mb_keep_triangles(const MeshBuilder &m, const std::vector<bool> &keep);
+
 // Writes m as OBJ to path, after an optional one-line comment. Prints one
 // line naming the file and returns false when it cannot be written.
 bool mb_write_obj(const MeshBuilder &m, const std::string &path, const char *comment);
