@@ -72,9 +72,33 @@ static void add_floor(MeshBuilder &m)
         }
 }
 
+// The one place the cave is seen from: its scene stands it at (-0.8, -1, -9)
+// from the eye and never moves it or the eye.
+static const Vec3 EYE = {0.8f, 1.0f, 9.0f};
+
+// The rock is closed (its flat underside hides below the floor), so from the
+// one fixed eye every face turned away from it lies behind a face turned
+// towards it: dropping those halves the rock without changing a pixel. The
+// margin keeps the faces at the outline, whose smooth normals still matter.
+static MeshBuilder facing_the_eye(const MeshBuilder &rock)
+{
+    std::vector<bool> keep(rock.tri.size() / 3);
+    for (size_t t = 0; t < keep.size(); t++) {
+        const uint32_t *c = &rock.tri[3 * t];
+        Vec3 a = rock.pos[c[0]], b = rock.pos[c[1]], d = rock.pos[c[2]];
+        Vec3 face = normalize(cross(b - a, d - a));
+        if (dot(face, rock.nrm[c[0]] + rock.nrm[c[1]] + rock.nrm[c[2]]) < 0.0f)
+            face = -face;
+        Vec3 centre = (a + b + d) * (1.0f / 3.0f);
+        keep[t] = dot(face, normalize(EYE - centre)) > -0.15f;
+    }
+    return mb_keep_triangles(rock, keep);
+}
+
 bool make_cave(const std::string &path)
 {
-    MeshBuilder rock = surface_nets(rock_sdf, nullptr, v3(-6.0f, FLOOR_Y - 0.5f, -8.2f), v3(7.5f, 5.6f, 1.8f), 0.16f);
+    MeshBuilder rock = facing_the_eye(
+        surface_nets(rock_sdf, nullptr, v3(-6.0f, FLOOR_Y - 0.5f, -8.2f), v3(7.5f, 5.6f, 1.8f), 0.16f));
     add_floor(rock);
     MeshBuilder m = box_projected(rock, GRANITE_SCALE);
     return mb_write_obj(m, path, "cave: rock mound with a blind tunnel along +z, on its floor at y = 0.5");
