@@ -1,16 +1,18 @@
-// nimbora-content DIR: writes every generated file of the demo's data/ into
-// DIR, making DIR first if need be. Exit status 0 when every file was written.
+// nimbora-content DIR [PICTURE...]: writes every generated file of the demo's
+// data/ into DIR, making DIR first if need be, or only the named pictures
+// ("girl_stil.png"). Exit status 0 when every file was written.
 #include <cstdio>
 #include <filesystem>
 #include <future>
 #include <system_error>
 
 #include "content.h"
+#include "pictures/pictures.h"
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        fprintf(stderr, "usage: nimbora-content DIR\n");
+    if (argc < 2) {
+        fprintf(stderr, "usage: nimbora-content DIR [PICTURE...]\n");
         return 2;
     }
     std::string dir = argv[1];
@@ -19,6 +21,12 @@ int main(int argc, char **argv)
     if (err) {
         printf("content: cannot make %s: %s\n", dir.c_str(), err.message().c_str());
         return 1;
+    }
+    if (argc > 2) {
+        bool ok = true;
+        for (int i = 2; i < argc; i++)
+            if (!generate_picture(dir, argv[i])) ok = false;
+        return ok ? 0 : 1;
     }
     // Meshes and pictures share nothing: make them side by side.
     auto meshes = std::async(std::launch::async, generate_meshes, dir);

@@ -2,6 +2,7 @@
 // threads. Each picture depends on nothing but its own code and seed, so the
 // order of painting never shows in the files.
 #include <atomic>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -38,6 +39,14 @@ static const PictureJob jobs[] = {
     {"orvalis_texture.png", paint_orvalis},
     {"particle_texture.png", paint_particle},
 };
+
+bool generate_picture(const std::string &dir, const std::string &file)
+{
+    for (const PictureJob &job : jobs)
+        if (file == job.file) return job.paint(dir + "/" + job.file);
+    printf("content: no picture named %s\n", file.c_str());
+    return false;
+}
 
 bool generate_pictures(const std::string &dir)
 {

@@ -3,6 +3,10 @@
 #pragma once
 #include <string>
 
+// Paints the one picture of data/ whose file name is given (to look at a
+// picture while working on it); false if there is none of that name.
+bool generate_picture(const std::string &dir, const std::string &file);
+
 bool paint_logo(const std::string &path);            // nimbora_logo.png
 bool paint_balloon_still(const std::string &path);   // balloon_stil.png
 bool paint_granite(const std::string &path);         // granite_texture.png
