@@ -99,6 +99,45 @@ static MeshBuilder without_buried(const MeshBuilder &crown, const std::vector<Ti
     return mb_keep_triangles(crown, keep);
 }
 
+// Where the forest scene's eye lies in the coordinates of each of its three
+// trees (their translations and turns undone); the crown is seen from nowhere
+// else.
+static Vec3 rotate_about(Vec3 p, Vec3 axis, float degrees)
+{
+    Vec3 k = normalize(axis);
+    float a = degrees * PI / 180.0f, c = std::cos(a), s = std::sin(a);
+    return p * c + cross(k, p) * s + k * (dot(k, p) * (1.0f - c));
+}
+
+static std::vector<Vec3> forest_eyes()
+{
+    return {
+        rotate_about(v3(4.8f, 6.2f, 6.5f), v3(1, 0, 0), 53.0f),
+        rotate_about(rotate_about(v3(-4.7f, 3.7f, 6.5f), v3(1, 0, 0), 62.0f), v3(0, 1, 0), -36.0f),
+        rotate_about(v3(-1.2f, 10.0f, 12.6f), v3(1, 0.6f, 0), 67.0f),
+    };
+}
+
+// What is left of the clusters is still the closed outline of their union, so
+// a face turned away from every eye lies behind one turned towards it: those
+// go too. The margin keeps the faces at the outline.
+static MeshBuilder facing_an_eye(const MeshBuilder &crown)
+{
+    std::vector<Vec3> eyes = forest_eyes();
+    std::vector<bool> keep(crown.tri.size() / 3);
+    for (size_t t = 0; t < keep.size(); t++) {
+        const uint32_t *c = &crown.tri[3 * t];
+        Vec3 a = crown.pos[c[0]], b = crown.pos[c[1]], d = crown.pos[c[2]];
+        // The clusters keep the sphere's outward winding; their normals lean
+        // towards the crown's middle and cannot say which way a face looks.
+        Vec3 face = normalize(cross(b - a, d - a));
+        Vec3 centre = (a + b + d) * (1.0f / 3.0f);
+        for (Vec3 eye : eyes)
+            keep[t] = keep[t] || dot(face, normalize(eye - centre)) > -0.15f;
+    }
+    return mb_keep_triangles(crown, keep);
+}
+
 // Leaf clusters: lumpy spheres round the twig ends.
 static MeshBuilder crown_from(const std::vector<Tip> &tips)
 {
@@ -120,7 +159,7 @@ static MeshBuilder crown_from(const std::vector<Tip> &tips)
             b.nrm[v] = normalize(b.nrm[v] * 0.4f + normalize(b.pos[v] - centre) * 0.6f);
         mb_append(crown, b);
     }
-    return box_projected(without_buried(crown, tips), LEAF_SCALE);
+    return box_projected(facing_an_eye(without_buried(crown, tips)), LEAF_SCALE);
 }
 
 bool make_tree(const std::string &tree_path, const std::string &crown_path)
