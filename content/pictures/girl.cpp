@@ -40,7 +40,7 @@ static float segment(float x, float y, float ax, float ay, float bx, float by)
 static float head(float x, float y)
 {
     float cranium = ellipse(x, y, 0.0f, 0.085f, 0.165f, 0.185f);
-    float jaw = ellipse(x, y, 0.0f, -0.02f, 0.13f, 0.19f);
+    float jaw = ellipse(x, y, 0.0f, -0.015f, 0.135f, 0.182f);
     return smin(cranium, jaw, 0.08f);
 }
 static float body(float x, float y)
@@ -61,8 +61,8 @@ static float hair_back(float x, float y)
 // right) from a parting, following the head's outline.
 static float fringe(float x, float y)
 {
-    float line = 0.15f - 0.09f * dexp(-sq((x + 0.02f) / 0.11f)) * (0.6f + 1.6f * saturate(x + 0.1f))
-                 + 0.004f * dsin(x * 60.0f);
+    float line = 0.168f - 0.07f * smoothstepf(-0.17f, 0.13f, x) - 0.012f * dexp(-sq((x - 0.02f) / 0.06f))
+                 + 0.003f * dsin(x * 60.0f) + 0.006f * std::fabs(noise2(x * 45.0f, 0.5f, 352u));
     return line - y;  // < 0 above the hair line
 }
 // The locks that frame the face: a band just inside the face's outline,
@@ -98,20 +98,67 @@ static Rgb background(float x, float y)
     return sky;
 }
 
-static Rgb shade_skin(float x, float y, float d, float gx, float gy)
+// The face's relief, a height towards the viewer: a dome rolling off at the
+// outline and rounding across, with the sockets, brow, cheekbones, nose,
+// muzzle and chin modelled on it as soft bumps and hollows.
+static float bump(float x, float y, float cx, float cy, float rx, float ry)
 {
-    // Fake height: the square root of the depth inside the outline.
-    float h = std::sqrt(saturate(-d / 0.07f));
-    float nx = -gx * (1.0f - h), ny = -gy * (1.0f - h), nz = 0.35f + h;
-    float l = len2(len2(nx, ny), nz);
-    float light = wrap_light(nx / l, ny / l, nz / l, 0.5f);
-    Rgb lit = srgb8(236, 188, 160), dark = srgb8(150, 96, 92);
-    light *= 0.78f + 0.3f * saturate(0.55f - x * 3.0f + y * 1.5f);
-    // The far cheek turns from the light; the near cheekbone catches it.
-    light *= 1.0f - 0.16f * smoothstepf(0.04f, 0.14f, x) * smoothstepf(0.06f, -0.06f, y);
-    light *= 1.0f + 0.08f * dexp(-(sq((x + 0.08f) / 0.04f) + sq((y + 0.01f) / 0.025f)));
-    Rgb c = mix(dark, lit, saturate(light));
-    return mix(c, c * pal::shade() * 2.4f, 0.18f * (1.0f - light));
+    return dexp(-(sq((x - cx) / rx) + sq((y - cy) / ry)));
+}
+static float face_height(float x, float y)
+{
+    float d = head(x, y);
+    float in = saturate(-d / 0.12f);
+    float h = 0.085f * (1.0f - sq(1.0f - in)) + 0.045f * (1.0f - sq(x / 0.18f));
+    float ax = std::fabs(x);
+    h -= 0.013f * bump(ax, y, 0.068f, 0.03f, 0.042f, 0.03f);     // sockets
+    h += 0.007f * bump(ax, y, 0.068f, 0.034f, 0.026f, 0.014f);   // the ball under the lids
+    h += 0.006f * bump(ax, y, 0.055f, 0.078f, 0.05f, 0.016f);    // brow ridge
+    h += 0.011f * bump(ax, y, 0.098f, -0.018f, 0.04f, 0.032f);   // cheekbones
+    h -= 0.006f * bump(ax, y, 0.105f, -0.085f, 0.03f, 0.04f);    // under them
+    float ridge = smoothstepf(0.045f, -0.02f, y) * smoothstepf(-0.075f, -0.05f, y);
+    h += 0.016f * ridge * dexp(-sq(x / (0.009f + 0.004f * saturate(-y / 0.06f))));  // the nose's ridge
+    h += 0.012f * bump(x, y, 0.0f, -0.057f, 0.013f, 0.012f);     // its tip
+    h += 0.005f * bump(ax, y, 0.016f, -0.061f, 0.008f, 0.007f);  // the wings
+    h += 0.012f * bump(x, y, 0.0f, -0.105f, 0.055f, 0.035f);     // muzzle
+    h += 0.004f * bump(x, y, 0.0f, -0.114f, 0.035f, 0.008f);     // lower lip
+    h -= 0.004f * bump(x, y, 0.0f, -0.135f, 0.03f, 0.009f);      // the fold under it
+    h += 0.011f * bump(x, y, 0.0f, -0.168f, 0.035f, 0.024f);     // chin
+    return h;
+}
+
+static Rgb shade_skin(float x, float y, float px)
+{
+    const float e = 0.0025f;
+    float gx = (face_height(x + e, y) - face_height(x - e, y)) / (2 * e);
+    float gy = (face_height(x, y + e) - face_height(x, y - e)) / (2 * e);
+    float l = len2(len2(gx, gy), 1.0f);
+    float nx = -gx / l, ny = -gy / l, nz = 1.0f / l;
+    float ndl = nx * LIGHT[0] + ny * LIGHT[1] + nz * LIGHT[2];
+    float diffuse = saturate((ndl + 0.3f) / 1.3f);
+    // Soft light: a broad key from the upper left, a cool fill from the sky.
+    Rgb lit = srgb8(240, 196, 168), mid = srgb8(206, 146, 122), dark = srgb8(120, 78, 80);
+    Rgb c = diffuse < 0.5f ? mix(dark, mid, diffuse * 2.0f) : mix(mid, lit, diffuse * 2.0f - 1.0f);
+    // Light scattered under the skin reddens the edge of the shadow.
+    float terminator = dexp(-sq((diffuse - 0.38f) / 0.14f));
+    c = c + srgb8(120, 30, 20) * (0.12f * terminator);
+    c = c + pal::sky_high() * (0.22f * (1.0f - diffuse) * saturate(0.5f + 0.5f * ny));
+    // A cool rim of sky light along the far side's outline.
+    float rim = dpow(saturate(1.0f - nz), 2.0f) * saturate(nx * 2.0f);
+    c = mix(c, srgb8(170, 176, 186), 0.25f * rim);
+    // Warmer cheeks, nose and chin; a cooler, greyer jaw.
+    float warm = bump(std::fabs(x), y, 0.09f, -0.04f, 0.04f, 0.035f) + 0.6f * bump(x, y, 0.0f, -0.055f, 0.02f, 0.02f) +
+                 0.4f * bump(x, y, 0.0f, -0.17f, 0.03f, 0.02f);
+    c = mix(c, c * srgb8(255, 200, 190) * 1.25f, 0.35f * saturate(warm));
+    c = mix(c, c * srgb8(200, 206, 214) * 1.2f, 0.25f * smoothstepf(-0.08f, -0.19f, y) * smoothstepf(0.03f, 0.11f, std::fabs(x)));
+    // A soft sheen on the forehead, the nose's ridge and tip, the cheekbone.
+    float hx = LIGHT[0], hy = LIGHT[1], hz = LIGHT[2] + 1.0f;
+    float hl = len2(len2(hx, hy), hz);
+    float spec = dpow(saturate((nx * hx + ny * hy + nz * hz) / hl), 30.0f);
+    float oily = 0.5f + 0.5f * saturate(bump(x, y, 0.0f, -0.04f, 0.014f, 0.04f) * 2.0f + bump(x, y, -0.02f, 0.13f, 0.08f, 0.04f));
+    c = c + srgb8(255, 236, 220) * (0.09f * spec * oily);
+    (void)px;
+    return c;
 }
 
 static Rgb face_features(float x, float y, Rgb skin, float px)
@@ -120,14 +167,9 @@ static Rgb face_features(float x, float y, Rgb skin, float px)
     // Blush on the cheeks; a warmer nose tip.
     float blush = dexp(-(sq((std::fabs(x) - 0.085f) / 0.045f) + sq((y + 0.045f) / 0.035f)));
     col = mix(col, srgb8(214, 120, 112), 0.35f * blush);
-    // The nose: shade along its right side (away from the light), a lit
-    // bridge, the tip and the nostrils.
-    float side = dexp(-sq((x - 0.018f) / 0.008f)) * smoothstepf(0.04f, -0.0f, y) * smoothstepf(-0.065f, -0.035f, y);
-    col = col * (1.0f - 0.18f * side);
-    float bridge = dexp(-sq((x + 0.006f) / 0.01f)) * smoothstepf(0.04f, -0.01f, y) * smoothstepf(-0.06f, -0.02f, y);
-    col = col * (1.0f + 0.08f * bridge);
-    float under = dexp(-(sq(x / 0.03f) + sq((y + 0.068f) / 0.008f)));
-    col = col * (1.0f - 0.25f * under);
+    // The nostrils, the shadow under the nose's tip.
+    float under = dexp(-(sq(x / 0.026f) + sq((y + 0.069f) / 0.007f)));
+    col = col * (1.0f - 0.2f * under);
     for (int s = -1; s <= 1; s += 2) {
         float n = ellipse(x, y, 0.014f * s, -0.061f, 0.0075f, 0.004f);
         col = mix(col, srgb8(110, 60, 56), 0.75f * smoothstepf(px, -px, n));
@@ -154,8 +196,8 @@ static Rgb face_features(float x, float y, Rgb skin, float px)
         float ex = x - 0.068f * s, ey = y - 0.035f;
         float t = ex / 0.043f;
         float k = std::fmax(0.0f, 1.0f - t * t);
-        float upl = 0.019f * dpow(k, 0.8f) + 0.003f * t * s;
-        float lol = -0.013f * dpow(k, 0.9f);
+        float upl = 0.0175f * dpow(k, 0.75f) + 0.003f * t * s;
+        float lol = -0.0115f * dpow(k, 0.9f) + 0.001f * t * s;
         float open = std::fmax(ey - upl, lol - ey);
         // The lid above: a socket shade and the crease.
         float sock = dexp(-(sq(ex / 0.05f) + sq((ey - 0.012f) / 0.02f)));
@@ -163,26 +205,45 @@ static Rgb face_features(float x, float y, Rgb skin, float px)
         float creaseline = dexp(-sq((ey - upl - 0.011f - 0.004f * k) / 0.0025f)) * k;
         col = col * (1.0f - 0.25f * creaseline);
         if (open < px * 2.0f && std::fabs(t) < 1.0f) {
-            Rgb white = srgb8(226, 218, 212) * (0.75f + 0.2f * k);
-            float ir = len2(ex - 0.002f * s, ey + 0.001f);
+            // The ball: a warm white that greys and pinkens into the corners.
+            Rgb white = mix(srgb8(196, 160, 156), srgb8(232, 226, 220), dpow(k, 0.6f));
+            // Looking at the viewer: the iris large, its top under the lid.
+            const float IR = 0.0195f;
+            float ix = ex - 0.0015f * s, iy = ey - 0.0015f;
+            float ir = len2(ix, iy);
             Rgb eye = white;
-            if (ir < 0.018f) {
-                float rr = ir / 0.0165f;
-                float th = datan2(ey, ex) / (2.0f * PI) + 0.5f;
-                float fib = fbm2_tile(th * 48.0f, rr * 3.0f, 3, 310u, 48, 0);
-                Rgb outer = mix(srgb8(62, 92, 112), srgb8(110, 144, 156), 0.5f + 0.6f * fib);
-                Rgb inner = mix(srgb8(120, 80, 40), srgb8(190, 136, 64), 0.5f + 0.6f * fib);
-                Rgb iris = mix(inner, outer, smoothstepf(0.45f, 0.65f, rr));
-                iris = iris * (1.0f - 0.7f * smoothstepf(0.8f, 1.0f, rr));
-                iris = mix(iris, srgb8(10, 10, 14), smoothstepf(0.4f, 0.36f, rr));
-                eye = mix(white, iris, smoothstepf(0.0172f, 0.0162f, ir));
+            if (ir < IR * 1.1f) {
+                float rr = ir / IR;
+                float th = datan2(iy, ix) / (2.0f * PI) + 0.5f;
+                float fib = fbm2_tile(th * 64.0f, rr * 3.0f, 3, 310u, 64, 0);
+                Rgb outer = mix(srgb8(52, 82, 104), srgb8(112, 148, 162), 0.5f + 0.7f * fib);
+                Rgb inner = mix(srgb8(112, 74, 38), srgb8(194, 140, 66), 0.5f + 0.7f * fib);
+                Rgb iris = mix(inner, outer, smoothstepf(0.42f, 0.62f, rr + 0.04f * fib));
+                // Light through the cornea gathers on the iris's lower far side.
+                float caustic = saturate(-(ix * LIGHT[0] + iy * LIGHT[1]) / IR) * smoothstepf(0.35f, 0.8f, rr);
+                iris = iris * (1.0f + 0.8f * caustic);
+                iris = iris * (1.0f - 0.75f * smoothstepf(0.78f, 1.0f, rr));  // the limbal ring
+                iris = mix(iris, srgb8(8, 8, 12), smoothstepf(0.39f, 0.35f, rr));
+                eye = mix(white, iris, smoothstepf(IR + px * 0.7f, IR - px * 0.7f, ir));
             }
-            // The upper lid's shadow on the ball, and the catch-light.
-            eye = eye * (0.55f + 0.45f * smoothstepf(0.0f, 0.012f, upl - ey));
-            float hl = len2(ex + 0.005f - 0.002f * s, ey - 0.005f);
-            eye = mix(eye, Rgb{1, 1, 1}, 0.9f * smoothstepf(0.0032f, 0.0022f, hl));
+            // The upper lid and lashes shade the top of the ball.
+            eye = eye * (0.45f + 0.55f * smoothstepf(0.0f, 0.011f, upl - ey));
+            // The wet lower rim and the pink inner corner.
+            eye = mix(eye, srgb8(214, 150, 146), 0.6f * smoothstepf(0.004f, 0.0f, ey - lol) * smoothstepf(0.3f, 0.9f, std::fabs(t)));
+            float inner_corner = smoothstepf(-0.7f, -0.95f, t * s);
+            eye = mix(eye, srgb8(206, 120, 120), 0.8f * inner_corner);
+            // Catch-lights: the window of the sky to the upper left, a faint
+            // second one below.
+            float wx = ix + 0.0068f, wy = iy - 0.0062f;
+            float win = std::fmax(std::fabs(wx) - 0.0034f, std::fabs(wy) - 0.0028f);
+            eye = mix(eye, srgb8(250, 250, 255), 0.95f * smoothstepf(px * 0.6f, -px * 0.6f, win));
+            float hl2 = len2(ix - 0.0062f, iy + 0.0068f);
+            eye = mix(eye, srgb8(230, 236, 240), 0.45f * smoothstepf(0.0016f, 0.0008f, hl2));
             col = mix(col, eye, smoothstepf(px, -px, open));
         }
+        // The lid's edge: a little lit skin just below the crease.
+        float lid = dexp(-sq((ey - upl - 0.0065f) / 0.003f)) * k;
+        col = col * (1.0f + 0.08f * lid);
         // The lash line: a dark tapered band along the upper lid, winged out.
         float lash = std::fabs(ey - upl - 0.0015f) - (0.0028f * k + 0.0008f);
         float wing = segment(ex * s, ey, 0.036f, 0.004f, 0.05f, 0.012f) - 0.0016f;
@@ -194,7 +255,7 @@ static Rgb face_features(float x, float y, Rgb skin, float px)
         float bt = (ex * s + 0.045f) / 0.1f;  // 0 at the inner end, 1 at the tail
         if (bt > 0.0f && bt < 1.0f) {
             float by = 0.068f + 0.016f * dsin(bt * PI * 0.9f) - 0.008f * bt;
-            float bw = 0.0075f * (1.0f - 0.7f * bt) + 0.0015f;
+            float bw = 0.0048f * (1.0f - 0.7f * bt) + 0.0012f;
             float b = std::fabs(ey - by) - bw;
             float hairs = 0.75f + 0.25f * noise2(ex * 900.0f, ey * 300.0f, 311u);
             float ends = smoothstepf(0.0f, 0.12f, bt) * smoothstepf(1.0f, 0.8f, bt);
@@ -217,8 +278,19 @@ static Rgb hair_colour(float x, float y, float px)
     float sheen = dexp(-sq((r - 0.2f - 0.02f * clumps) / 0.05f)) * saturate(0.7f - x * 2.0f);
     Rgb col = mix(dark, mid, saturate(0.45f + 0.8f * clumps + 0.5f * strands));
     col = mix(col, light, 0.75f * sheen * saturate(0.6f + strands * 1.5f));
-    // Lower hair falls into shade.
-    col = col * (0.6f + 0.4f * smoothstepf(-0.4f, 0.1f, y));
+    // Volume: the mass rounds off at its outline and over the skull, lit
+    // from the upper left; the curtains beside the face are locks of their
+    // own, each rounded across.
+    float sx = x / 0.23f, sy = (y - 0.1f) / 0.25f;
+    float nz = std::sqrt(saturate(1.0f - sx * sx - sy * sy * (y > 0.1f ? 1.0f : 0.0f)));
+    float lock = dsin(x * 38.0f + 0.6f * clumps);
+    float nx = sx + (y < 0.05f ? 0.35f * lock : 0.0f), ny = y > 0.1f ? sy : 0.1f;
+    float ln = len2(len2(nx, ny), nz + 0.3f);
+    float shape = wrap_light(nx / ln, ny / ln, (nz + 0.3f) / ln, 0.4f);
+    col = col * (0.45f + 0.85f * shape);
+    // A second sheen down the lit curtain, and the lower hair in shade.
+    col = mix(col, light * 1.1f, 0.3f * dexp(-sq((y + 0.12f) / 0.06f)) * saturate(-x * 5.0f - 0.5f) * saturate(0.5f + strands * 2.0f));
+    col = col * (0.65f + 0.35f * smoothstepf(-0.4f, 0.05f, y));
     return col;
 }
 
@@ -249,7 +321,7 @@ bool paint_girl(const std::string &path)
         float dh = hair_back(x, y) + 0.006f * noise2(ang * 9.0f, 0.5f, 350u) + 0.003f * noise2(ang * 31.0f, 0.5f, 351u);
         col = mix(col, hair_colour(x, y, px) * 0.8f, smoothstepf(px, -px, dh));
         // Neck and chest, a cylinder lit from the left, in the head's shadow.
-        float nw = 0.062f + 0.07f * smoothstepf(-0.23f, -0.33f, y);
+        float nw = 0.068f + 0.07f * smoothstepf(-0.23f, -0.33f, y);
         float dn = std::fmax(std::fabs(x) - nw, y + 0.02f);
         if (dn < px) {
             float u = clampf(x / nw, -1.0f, 1.0f);
@@ -267,10 +339,7 @@ bool paint_girl(const std::string &path)
         // The face.
         float d = head(x, y);
         if (d < px) {
-            const float e = 0.003f;
-            float gx = (head(x + e, y) - head(x - e, y)) / (2 * e);
-            float gy = (head(x, y + e) - head(x, y - e)) / (2 * e);
-            Rgb skin = shade_skin(x, y, d, gx, gy);
+            Rgb skin = shade_skin(x, y, px);
             skin = face_features(x, y, skin, px);
             col = mix(col, skin, smoothstepf(px, -px, d));
         }
@@ -295,7 +364,7 @@ bool paint_girl(const std::string &path)
         for (int i = 0; i < 14; i++) {
             float t = -0.85f + 1.8f * (float)i / 13.0f;  // across the lid, inner to outer when s = 1
             float ex = t * 0.043f, k = std::fmax(0.0f, 1.0f - t * t);
-            float ey = 0.019f * dpow(k, 0.8f) + 0.003f * t * s;
+            float ey = 0.0175f * dpow(k, 0.75f) + 0.003f * t * s;
             float x = 0.068f * s + ex - 0.05f, y = 0.035f + ey - 0.02f;
             float out = 0.5f + 0.5f * t * s;  // 0 at the inner corner, 1 at the outer
             float len = 0.007f + 0.007f * k;
