@@ -62,7 +62,7 @@ static float hair_back(float x, float y)
 static float fringe(float x, float y)
 {
     float line = 0.168f - 0.07f * smoothstepf(-0.17f, 0.13f, x) - 0.012f * dexp(-sq((x - 0.02f) / 0.06f))
-                 + 0.003f * dsin(x * 60.0f) + 0.006f * std::fabs(noise2(x * 45.0f, 0.5f, 352u));
+                 - 0.009f * dpow(std::fabs(dsin(x * 48.0f + 2.0f * noise2(x * 9.0f, 0.5f, 352u))), 0.6f);
     return line - y;  // < 0 above the hair line
 }
 // The locks that frame the face: a band just inside the face's outline,
@@ -180,10 +180,12 @@ static Rgb face_features(float x, float y, Rgb skin, float px)
     float upper = std::fmax(std::fabs(mx) - 0.046f, std::fmax(-my, my - bow - 0.009f * (1.0f - sq(mx / 0.046f))));
     float lower = ellipse(mx, my, 0.0f, -0.0025f, 0.04f, 0.013f);
     lower = std::fmax(lower, my - 0.0f);
-    Rgb lip = srgb8(186, 92, 92);
-    col = mix(col, lip * 0.8f, smoothstepf(px, -px, upper));
+    Rgb lip = srgb8(184, 86, 88);
+    col = mix(col, lip * 0.78f, smoothstepf(px * 1.6f, -px * 1.6f, upper));
     float lowlit = saturate(0.6f + (-my) * 30.0f - mx * 8.0f);
-    col = mix(col, lip * (0.85f + 0.35f * lowlit), smoothstepf(px, -px, lower));
+    col = mix(col, lip * (0.85f + 0.35f * lowlit), smoothstepf(px * 1.6f, -px * 1.6f, lower));
+    float gloss = dexp(-(sq((mx + 0.012f) / 0.012f) + sq((my + 0.007f) / 0.0035f)));
+    col = col + srgb8(255, 230, 225) * (0.1f * gloss * smoothstepf(px, -px, lower));
     float line = std::fabs(my - 0.0005f - 0.0015f * dcos(mx / 0.045f * PI)) - 0.0012f;
     col = mix(col, srgb8(90, 40, 44), smoothstepf(px, -px, std::fmax(line, std::fabs(mx) - 0.047f)));
     float corner = dexp(-(sq((std::fabs(mx) - 0.047f) / 0.005f) + sq(my / 0.005f)));
@@ -235,8 +237,9 @@ static Rgb face_features(float x, float y, Rgb skin, float px)
             // Catch-lights: the window of the sky to the upper left, a faint
             // second one below.
             float wx = ix + 0.0068f, wy = iy - 0.0062f;
-            float win = std::fmax(std::fabs(wx) - 0.0034f, std::fabs(wy) - 0.0028f);
-            eye = mix(eye, srgb8(250, 250, 255), 0.95f * smoothstepf(px * 0.6f, -px * 0.6f, win));
+            float qx = std::fmax(std::fabs(wx) - 0.0014f, 0.0f), qy = std::fmax(std::fabs(wy) - 0.001f, 0.0f);
+            float win = len2(qx, qy) - 0.0013f;  // a rounded pane
+            eye = mix(eye, srgb8(246, 248, 252), 0.85f * smoothstepf(px * 1.2f, -px * 1.2f, win));
             float hl2 = len2(ix - 0.0062f, iy + 0.0068f);
             eye = mix(eye, srgb8(230, 236, 240), 0.45f * smoothstepf(0.0016f, 0.0008f, hl2));
             col = mix(col, eye, smoothstepf(px, -px, open));
@@ -246,7 +249,7 @@ static Rgb face_features(float x, float y, Rgb skin, float px)
         col = col * (1.0f + 0.08f * lid);
         // The lash line: a dark tapered band along the upper lid, winged out.
         float lash = std::fabs(ey - upl - 0.0015f) - (0.0028f * k + 0.0008f);
-        float wing = segment(ex * s, ey, 0.036f, 0.004f, 0.05f, 0.012f) - 0.0016f;
+        float wing = segment(ex * s, ey, 0.038f, 0.006f, 0.046f, 0.011f) - 0.0009f;
         if (std::fabs(t) < 1.05f) col = mix(col, srgb8(30, 22, 22), smoothstepf(px, -px, lash));
         col = mix(col, srgb8(30, 22, 22), smoothstepf(px, -px, wing));
         float lowline = std::fabs(ey - lol) - 0.0008f * k;
@@ -257,9 +260,9 @@ static Rgb face_features(float x, float y, Rgb skin, float px)
             float by = 0.068f + 0.016f * dsin(bt * PI * 0.9f) - 0.008f * bt;
             float bw = 0.0048f * (1.0f - 0.7f * bt) + 0.0012f;
             float b = std::fabs(ey - by) - bw;
-            float hairs = 0.75f + 0.25f * noise2(ex * 900.0f, ey * 300.0f, 311u);
+            float hairs = 0.55f + 0.45f * saturate(0.5f + noise2(ex * s * 260.0f + ey * 500.0f, ey * 1400.0f - ex * s * 300.0f, 311u));
             float ends = smoothstepf(0.0f, 0.12f, bt) * smoothstepf(1.0f, 0.8f, bt);
-            col = mix(col, srgb8(62, 36, 26), 0.95f * hairs * ends * smoothstepf(px, -px, b));
+            col = mix(col, srgb8(88, 46, 30), 0.85f * hairs * ends * smoothstepf(px * 1.5f, -px * 1.5f, b));
         }
     }
     return col;
@@ -327,8 +330,11 @@ bool paint_girl(const std::string &path)
             float u = clampf(x / nw, -1.0f, 1.0f);
             float l = wrap_light(u, 0.0f, std::sqrt(1.0f - u * u), 0.5f);
             Rgb neckc = mix(srgb8(150, 96, 92), srgb8(226, 176, 150), l) * 0.9f;
-            neckc = neckc * (1.0f - 0.4f * smoothstepf(-0.22f, -0.13f, y));
-            col = mix(col, neckc, smoothstepf(px, -px, dn));
+            // The head's soft shadow, cast down and to the right.
+            float occ = head(x - 0.03f, y + 0.055f);
+            neckc = neckc * (1.0f - 0.45f * smoothstepf(0.03f, -0.02f, occ));
+            neckc = mix(neckc, neckc * pal::shade() * 3.0f, 0.25f * smoothstepf(0.03f, -0.02f, occ));
+            col = mix(col, neckc, smoothstepf(px * 1.5f, -px * 1.5f, dn));
         }
         // The sweater, its ribbed neckband along the top.
         float db = body(x, y);
@@ -361,15 +367,17 @@ bool paint_girl(const std::string &path)
     Field lashes = field_make(c.w, c.h), tips = field_make(c.w, c.h);
     std::vector<Stroke> ls, ts;
     for (int s = -1; s <= 1; s += 2)
-        for (int i = 0; i < 14; i++) {
-            float t = -0.85f + 1.8f * (float)i / 13.0f;  // across the lid, inner to outer when s = 1
+        for (int i = 0; i < 34; i++) {
+            // Fine lashes, longer towards the outer corner, gathered in
+            // clumps of three.
+            float t = -0.8f + 1.75f * (float)i / 33.0f + 0.012f * (float)(i % 3 - 1);  // inner to outer when s = 1
             float ex = t * 0.043f, k = std::fmax(0.0f, 1.0f - t * t);
             float ey = 0.0175f * dpow(k, 0.75f) + 0.003f * t * s;
             float x = 0.068f * s + ex - 0.05f, y = 0.035f + ey - 0.02f;
             float out = 0.5f + 0.5f * t * s;  // 0 at the inner corner, 1 at the outer
-            float len = 0.007f + 0.007f * k;
-            float dx = s * (0.15f + 0.75f * out) * len, dy = len;
-            ls.push_back({x, y, x + dx * 0.3f, y + dy * 0.9f, x + dx, y + dy * 0.9f, 0.0022f, 0.0004f});
+            float len = (0.004f + 0.006f * k) * (0.7f + 0.5f * out) * (0.85f + 0.3f * hash_float(hash2i(i, s, 341u)));
+            float dx = s * (0.1f + 0.8f * out) * len, dy = len;
+            ls.push_back({x, y, x + dx * 0.2f, y + dy * 0.8f, x + dx, y + dy * 0.85f, 0.0017f, 0.0003f});
         }
     Rng rng = rng_make(340u);
     for (int i = 0; i < 260; i++) {
