@@ -95,6 +95,7 @@ TEST_P(Files, DemoGoesOnNamesTheFaultAndEndsOnEscape)
     c.damage(dir);
     std::string before = screen_size("");
     DemoRun run = start_in(dir, {}, every_row_times());
+    Reaper reaper{run};
     ASSERT_TRUE(wait_for_lines(run, "swap", 60, 90))
         << "no frames: " << read_file(run.out) << sanitizer_report(run);
     int swaps = count_lines(run, "swap");
@@ -253,6 +254,7 @@ TEST_P(NoSound, DemoRunsSilentlyUntilEscape)
         if (kv.second == "DIR/asound.conf")
             kv.second = dir + "/asound.conf";
     DemoRun run = start_in(dir, env);
+    Reaper reaper{run};
     ASSERT_TRUE(wait_for_lines(run, "swap", 10, 90)) << read_file(run.out);
     EXPECT_TRUE(press_escape("", demo_window(run)));
     EXPECT_EQ(wait_demo(run, 30), 0);
@@ -276,6 +278,7 @@ TEST(Sound, ServerKilledWhileTheDemoPlays)
     AudioServer pulse;
     std::string dir = scratch_demo();
     DemoRun run = start_in(dir, {{"PULSE_SERVER", pulse.server}});
+    Reaper reaper{run};
     ASSERT_TRUE(wait_for_lines(run, "swap", 10, 90)) << read_file(run.out);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));  // a few periods played
     pulse.kill_now();
@@ -296,6 +299,7 @@ TEST(Sound, EveryCoreBusyTheMusicStillEndsTheDemo)
     short_soundtrack(dir, 3);
     CpuLoad load;
     DemoRun run = start_in(dir);
+    Reaper reaper{run};
     EXPECT_EQ(wait_demo(run, 60), 0) << read_file(run.out);
     EXPECT_GT(count_lines(run, "swap"), 0);
     EXPECT_EQ(sanitizer_report(run), "");
@@ -331,6 +335,7 @@ TEST_P(Endings, StatusZeroAndTheModeRestored)
     if (c.refused_rate)
         env.push_back({"NIMBORA_OBSERVE_REFUSED_RATE", c.refused_rate});
     DemoRun run = start_in(dir, env);
+    Reaper reaper{run};
     if (c.stop == SIGNAL_IN_LOAD) {
         // The window is mapped before the pictures go up.
         ASSERT_TRUE(wait_for_lines(run, "map", 1, 60));
@@ -385,6 +390,7 @@ TEST(WindowManager, CloseRequestEndsTheDemo)
 {
     std::string dir = scratch_demo();
     DemoRun run = start_in(dir);
+    Reaper reaper{run};
     ASSERT_TRUE(wait_for_lines(run, "swap", 10, 90)) << read_file(run.out);
     EXPECT_TRUE(close_through_window_manager("", demo_window(run)));
     EXPECT_EQ(wait_demo(run, 30), 0) << read_file(run.out);
@@ -398,6 +404,7 @@ TEST(NothingRuns, NoDisplay)
 {
     std::string dir = scratch_demo();
     DemoRun run = start_in(dir, {{"DISPLAY", ":59317"}});
+    Reaper reaper{run};
     EXPECT_EQ(wait_demo(run, 30), 1);
     EXPECT_EQ(read_file(run.out), "x11: cannot open the X display (is DISPLAY set?)\n");
     EXPECT_EQ(sanitizer_report(run), "");
@@ -410,6 +417,7 @@ TEST(NothingRuns, NoOpenGL)
     ASSERT_FALSE(server.display.empty());
     std::string dir = scratch_demo();
     DemoRun run = start_in(dir, {{"DISPLAY", server.display}});
+    Reaper reaper{run};
     EXPECT_EQ(wait_demo(run, 30), 1);
     EXPECT_EQ(read_file(run.out), "x11: no double-buffered RGBA visual with a depth buffer\n");
     EXPECT_EQ(screen_size(server.display), "1280x1024");
@@ -425,6 +433,7 @@ TEST(NothingRuns, ContextCannotBeMadeCurrent)
     ASSERT_EQ(screen_size(server.display), "1280x1024");
     std::string dir = scratch_demo();
     DemoRun run = start_in(dir, {{"DISPLAY", server.display}, {"NIMBORA_FAULT_MAKE_CURRENT", "1"}});
+    Reaper reaper{run};
     EXPECT_EQ(wait_demo(run, 30), 1);
     EXPECT_EQ(read_file(run.out), "x11: cannot make the OpenGL context current\n");
     EXPECT_EQ(count_lines(run, "mode"), 2) << "a switch and a restore";
@@ -440,15 +449,17 @@ TEST(NothingRuns, ContextCannotBeMadeCurrent)
 // drivers' pools are suppressed by valgrind.supp). Minutes long, so not in CI.
 TEST(Memcheck, DISABLED_EveryRowThenEscape)
 {
+    setenv("NIMBORA_FAULTS_SMALL_MESHES", "1", 1);
     std::string dir = scratch_demo();
     std::string log = dir + "/memcheck.log";
     DemoRun run = start_in(dir, {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"GALLIUM_DRIVER", "softpipe"}},
-                           every_row_times(),
+                           every_row_times(1),
                            {"valgrind", "--error-exitcode=99", "--leak-check=full",
                             "--errors-for-leak-kinds=definite,possible", "--num-callers=40",
                             "--suppressions=" NIMBORA_FAULTS_SOURCE "/valgrind.supp",
                             "--log-file=" + log});
-    ASSERT_TRUE(wait_for_lines(run, "swap", 56, 600)) << read_file(run.out) << read_file(log);
+    Reaper reaper{run};
+    ASSERT_TRUE(wait_for_lines(run, "swap", 28, 600)) << read_file(run.out) << read_file(log);
     EXPECT_TRUE(press_escape("", demo_window(run)));
     EXPECT_EQ(wait_demo(run, 300), 0) << read_file(log);
     std::string report = read_file(log);

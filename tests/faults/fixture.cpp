@@ -64,6 +64,27 @@ bool wait_viewable(Display *d, Window w)
 
 // ---- the scratch copy ----
 
+// A sheet of 8 x 8 quads, each vertex with its texture coordinate and normal.
+static std::string small_mesh()
+{
+    std::string s = "# a stand-in mesh for instrumented runs\n";
+    char line[96];
+    for (int y = 0; y <= 8; y++)
+        for (int x = 0; x <= 8; x++) {
+            snprintf(line, sizeof line, "v %d %d %d\nvt %.3f %.3f\nvn 0 0 1\n", x - 4, y - 4,
+                     (x * y) % 3, x / 8.0, y / 8.0);
+            s += line;
+        }
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++) {
+            int a = y * 9 + x + 1, b = a + 1, c = a + 9, d = c + 1;
+            snprintf(line, sizeof line, "f %d %d %d\nf %d %d %d\n", a, b, d, a, d, c);
+            s += line;
+        }
+    return s;
+}
+
+
 std::string scratch_demo(bool data, bool shaders)
 {
     char tmpl[] = "/tmp/nimbora-faults.XXXXXX";
@@ -74,6 +95,13 @@ std::string scratch_demo(bool data, bool shaders)
         link_all(demo + "/data", dir + "/data");
     if (shaders)
         link_all(demo + "/shaders", dir + "/shaders");
+    // Under AddressSanitizer and memcheck every realloc moves the block, so
+    // the reader's growth by one value at a time makes the demo's large
+    // meshes take minutes to load: instrumented runs use small ones.
+    if (data && getenv("NIMBORA_FAULTS_SMALL_MESHES"))
+        for (const char *name : {"terrain", "balloon", "monster", "dragon", "cave", "tree", "crown",
+                                 "teleport"})
+            write_file(dir, std::string("data/") + name + ".obj", small_mesh());
     return dir;
 }
 
@@ -195,7 +223,7 @@ std::string sanitizer_report(const DemoRun &run)
     return "";
 }
 
-std::string every_row_times()
+std::string every_row_times(int per_row)
 {
     static const double bounds[] = {0,   33,  41,    45,  51,  64,  69,  73.02, 99,
                                     106, 126, 139,   152, 165.5, 192, 195, 197.6, 210,
@@ -203,7 +231,8 @@ std::string every_row_times()
     std::string times;
     char one[32];
     for (size_t i = 0; i + 1 < sizeof bounds / sizeof bounds[0]; i++) {
-        for (double f : {0.3, 0.8}) {
+        for (int k = 0; k < per_row; k++) {
+            double f = (k + 0.5) / per_row;
             snprintf(one, sizeof one, "%.2f ", bounds[i] + f * (bounds[i + 1] - bounds[i]));
             times += one;
         }

@@ -36,11 +36,21 @@ void short_soundtrack(const std::string &dir, double seconds);
 // With run_under (a command and its options) the binary runs under it.
 DemoRun start_in(const std::string &dir, const Env &env = {}, const std::string &times = "",
                  const std::vector<std::string> &run_under = {});
+// Kills a demo that a failed assertion left running.
+struct Reaper {
+    DemoRun &run;
+    ~Reaper()
+    {
+        if (run.pid > 0)
+            wait_demo(run, 0);
+    }
+};
 std::string stderr_of(const DemoRun &run);
 // The first report of AddressSanitizer, LeakSanitizer or UndefinedBehaviorSanitizer, or "".
 std::string sanitizer_report(const DemoRun &run);
-// Demo times that visit every row of the timeline, the last repeated for ever.
-std::string every_row_times();
+// Demo times that visit every row of the timeline, per_row frames in each,
+// the last repeated for ever.
+std::string every_row_times(int per_row = 2);
 
 // ---- the X side ----
 // The current screen size of a display, "1024x768"; "" without a display.
