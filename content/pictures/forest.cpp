@@ -3,21 +3,33 @@
 // undergrowth between the crowns and a few open glades of moss.
 #include <cmath>
 
+#include "fmath.h"
+
 #include "palette.h"
 #include "pictures.h"
-
-static float crown_height(const Cell &c, float r)
-{
-    float t = saturate(c.f1 / r);
-    return std::sqrt(std::fmax(0.0f, 1.0f - t * t));
-}
 
 struct Crown {
     float h;    // the canopy's height here, 0 on the ground
     Rgb col;
 };
 
+// One tree's crown in a layer: its centre (jittered in its grid cell), its
+// radius, height and hashes, the same across the tile's wrap.
+struct Tree {
+    float cx, cy, r, top, h1, h2;
+};
+static Tree tree_at(int i, int j, int period, uint32_t seed, float rmul)
+{
+    int wi = ((i % period) + period) % period, wj = ((j % period) + period) % period;
+    uint32_t id = hash2i(wi, wj, seed);
+    float h1 = hash_float(id), h2 = hash_float(hash_u32(id)), h3 = hash_float(hash_u32(id ^ 0x9e3779b9u));
+    float h4 = hash_float(hash_u32(id + 17u));
+    return {(float)i + 0.1f + 0.8f * h3, (float)j + 0.1f + 0.8f * h4, rmul * (0.8f + 0.35f * h1), 0.7f + 0.3f * h1, h1, h2};
+}
+
 // The canopy at (u, v): the big crowns, and smaller trees in their gaps.
+// Each point takes the highest crown surface over it, so neighbouring crowns
+// overlap as round masses instead of meeting along straight borders.
 static Crown canopy(float u, float v, Rgb ground)
 {
     const int P = 20;  // crowns across the tile
@@ -28,30 +40,42 @@ static Crown canopy(float u, float v, Rgb ground)
         // Warp a little so the crowns do not sit on a grid.
         x += 0.3f * fbm2_tile(u * 8.0f, v * 8.0f, 3, 103u + layer, 8, 8);
         y += 0.3f * fbm2_tile(u * 8.0f + 3.1f, v * 8.0f, 3, 105u + layer, 8, 8);
-        Cell cell = worley2(x, y, 110u + layer, 0.85f, period, period);
-        float h1 = hash_float(cell.id), h2 = hash_float(hash_u32(cell.id));
-        float r = (layer == 0 ? 0.62f : 0.5f) * (0.8f + 0.35f * h1);
-        if (layer == 0 && glade > 0.22f + 0.2f * h2) continue;  // glades stay open
         // A ragged crown edge of leaf clumps.
-        float clump = fbm2((x - cell.cx) * 6.0f + h1 * 40.0f, (y - cell.cy) * 6.0f, 3, 107u);
-        Cell rr = cell;
-        rr.f1 = cell.f1 * (1.0f - 0.22f * clump);
-        float h = crown_height(rr, r);
-        if (h <= 0.0f) continue;
-        // The dome's normal from its gradient, bumped by the clumps.
-        float dx = (x - cell.cx) / r, dy = (y - cell.cy) / r;
-        float nz = std::fmax(h, 0.05f);
-        float bump = fbm2(x * 9.0f, y * 9.0f, 3, 108u);
-        float nx = dx + 0.45f * bump, ny = dy - 0.45f * bump;
+        float clump = fbm2_tile(u * period * 6.0f, v * period * 6.0f, 3, 107u + layer, period * 6, period * 6);
+        int ix = (int)std::floor(x), iy = (int)std::floor(y);
+        float best = 0.0f, bt = 1.0f;
+        Tree win{};
+        for (int j = iy - 1; j <= iy + 1; j++)
+            for (int i = ix - 1; i <= ix + 1; i++) {
+                Tree t = tree_at(i, j, period, 110u + layer, layer == 0 ? 0.64f : 0.5f);
+                if (layer == 0 && glade > 0.22f + 0.2f * t.h2) continue;  // glades stay open
+                float d = std::sqrt(sq(x - t.cx) + sq(y - t.cy)) / t.r * (1.0f - 0.25f * clump);
+                if (d >= 1.0f) continue;
+                float surf = t.top * dpow(1.0f - d * d, 0.6f);
+                if (surf > best) { best = surf; bt = d; win = t; }
+            }
+        if (best <= 0.0f) continue;
+        // Leaf clusters: small lit puffs over the dome.
+        int cp = period * 6;
+        Cell puff = worley2(u * cp + 0.5f * win.h1, v * cp, 109u + layer, 0.9f, cp, cp);
+        float pr = saturate(puff.f1 / 0.62f);
+        float pdx = (u * cp + 0.5f * win.h1 - puff.cx) / 0.62f, pdy = (v * cp - puff.cy) / 0.62f;
+        float dx = (x - win.cx) / win.r, dy = (y - win.cy) / win.r;
+        float nz = std::fmax(std::sqrt(std::fmax(0.0f, 1.0f - bt * bt)), 0.08f);
+        float nx = dx + 0.45f * pdx, ny = dy + 0.45f * pdy;
         float len = std::sqrt(nx * nx + ny * ny + nz * nz);
-        float light = wrap_light(nx / len, ny / len, nz / len, 0.25f);
-        Rgb hue = mix(pal::pine(), srgb8(62, 96, 56), h1);
-        hue = mix(hue, srgb8(104, 110, 58), 0.35f * h2 * h2);       // a few yellower crowns
-        if (h2 > 0.985f) hue = mix(hue, srgb8(140, 100, 56), 0.35f); // one in many turning
-        Rgb lit = hue * (0.35f + 1.05f * light);
-        float edge = smoothstepf(0.0f, 0.25f, h);
+        float light = wrap_light(nx / len, ny / len, nz / len, 0.2f);
+        // The hollows between the puffs keep some dark.
+        float hollow = smoothstepf(0.55f, 1.0f, pr) * 0.3f;
+        Rgb hue = mix(pal::pine(), srgb8(62, 96, 56), win.h1);
+        hue = mix(hue, srgb8(104, 110, 58), 0.35f * win.h2 * win.h2);       // a few yellower crowns
+        if (win.h2 > 0.985f) hue = mix(hue, srgb8(140, 100, 56), 0.35f);     // one in many turning
+        Rgb lit = hue * (0.3f + 1.15f * light) * (1.0f - hollow);
+        // Sunlit tips a little yellower, shaded sides a little bluer.
+        lit = mix(lit, lit * srgb8(255, 246, 200) * 1.1f, 0.4f * smoothstepf(0.6f, 0.95f, light));
+        float edge = smoothstepf(1.0f, 0.8f, bt);
         if (layer == 1) lit = lit * 0.8f;
-        float height = (layer == 0 ? 1.0f : 0.6f) * (0.7f + 0.3f * h1) * (0.4f + 0.6f * h);
+        float height = (layer == 0 ? 1.0f : 0.6f) * (0.4f + 0.6f * best);
         return {height, mix(ground * 0.7f, lit, edge)};
     }
     return {0.0f, ground};
