@@ -66,6 +66,14 @@ void main()
     ripple.x *= smoothstep(0.0, 0.03, uv.x) * smoothstep(1.0, 0.97, uv.x);
     vec2 still = uv + ripple * gust;
 
+    // Before the gust nothing has left and nothing pales: the rippled
+    // picture alone, without the flakes' and the tear's noise (the first ten
+    // seconds of the scene, and the whole frame, cost least so).
+    if (p <= 0.0) {
+        gl_FragColor = texture2D(texture, clamp(still, 0.001, 0.999));
+        return;
+    }
+
     // The flakes fly in front of what is left of the picture; the youngest
     // wave first, as it lies nearest the picture.
     vec4 colour = vec4(0.0);
@@ -77,19 +85,20 @@ void main()
         float age = p - (wave + 0.5) * width;
         if (wave < 0.0 || age <= 0.0 || age >= LIFE) continue;
         vec2 from = still - flight(age, wave);
-        vec2 c = floor(from * GRID);
-        if (floor(release(c) / width) != wave) continue;
         if (from.x < 0.0 || from.x > 1.0 || from.y < 0.0 || from.y > 1.0) continue;
         float left = 1.0 - age / LIFE;
-        // Round flakes, drawn out along the wind as they speed up.
+        // Round flakes, drawn out along the wind as they speed up. The cheap
+        // tests first: the noise of a cell's release only where a flake's
+        // round would cover this fragment.
         vec2 local = fract(from * GRID) - 0.5;
         local.x /= 1.0 + 1.5 * (1.0 - left);
-        if (length(local) < 0.5 * (0.4 + 0.6 * left)) {
-            colour = texture2D(texture, (c + 0.5) / GRID);
-            colour.a *= smoothstep(0.0, 0.35, left);
-            flake = true;
-            break;
-        }
+        if (length(local) >= 0.5 * (0.4 + 0.6 * left)) continue;
+        vec2 c = floor(from * GRID);
+        if (floor(release(c) / width) != wave) continue;
+        colour = texture2D(texture, (c + 0.5) / GRID);
+        colour.a *= smoothstep(0.0, 0.35, left);
+        flake = true;
+        break;
     }
     vec2 cell = floor(still * GRID);
     if (!flake && release(cell) >= p) {
