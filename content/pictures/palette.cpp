@@ -64,9 +64,16 @@ float cover(float d, float pixel) { return saturate(0.5f - d / pixel); }
 
 static float sky_density(float x, float e, uint32_t seed)
 {
-    const float H = 0.16f;
+    // Clouds on a plane above the eye, at a distance growing as 1 / k
+    // towards the horizon. Taken exactly, far clouds squeeze into streaks
+    // 1 / k times wider than tall (their heaps' own height is lost on a
+    // plane); easing k near the horizon keeps them at most about three
+    // times wider than tall, and the same distance across and down the sky
+    // keeps them from shearing.
+    const float H = 0.16f, K0 = 0.15f;
     float k = std::fmax(e, 0.0f) + 0.03f;
-    float f = cloud_density(x * H / k * 4.0f, H / k * 4.0f, seed);
+    float kv = std::sqrt(k * k + K0 * K0);
+    float f = cloud_density(x * H / kv * 5.0f, H / kv * 5.0f, seed);
     return f - 0.1f - 0.12f * smoothstepf(0.25f, 0.45f, e);
 }
 
