@@ -3,6 +3,8 @@
 // the balloon's rust and a pale mineral show.
 #include <cmath>
 
+#include "fmath.h"
+
 #include "palette.h"
 #include "pictures.h"
 
@@ -24,10 +26,23 @@ bool paint_slate(const std::string &path)
         // Thin pale veins along a contour of the warped field.
         float vein = 1.0f - smoothstepf(0.0f, 0.025f, std::fabs(n - 0.08f));
         col = mix(col, srgb8(196, 198, 190), 0.5f * vein);
-        // Fine scales: a small cellular pattern with a lit upper-left rim.
-        Cell s = worley2((f.x + 0.5f) * 32.0f, (f.y + 0.5f) * 32.0f, 66u, 0.8f, 32, 32);
-        float scale = smoothstepf(0.0f, 0.12f, s.edge);
-        col = col * (0.78f + 0.22f * scale);
+        // Scales in relief, lit from the upper left: each a low dome, its
+        // upper-left rim catching the light, its lower-right rim in shade, the
+        // seams between dark. Large plates under them rise and fall, so the
+        // hide reads as a surface from the dragon's distance.
+        float sx = (f.x + 0.5f) * 24.0f, sy = (f.y + 0.5f) * 24.0f;
+        Cell s = worley2(sx, sy, 66u, 0.8f, 24, 24);
+        float ddx = (sx - s.cx) / 0.7f, ddy = (sy - s.cy) / 0.7f;
+        float rim = saturate(1.0f - s.edge / 0.25f);
+        float nx = ddx * (0.35f + 1.2f * rim), ny = ddy * (0.35f + 1.2f * rim);
+        float ln = std::sqrt(nx * nx + ny * ny + 1.0f);
+        float lit = wrap_light(nx / ln, ny / ln, 1.0f / ln, 0.3f);
+        float seam = smoothstepf(0.0f, 0.07f, s.edge);
+        Cell plate = worley2((f.x + 0.5f) * 6.0f, (f.y + 0.5f) * 6.0f, 67u, 0.9f, 6, 6);
+        float rise = 0.8f + 0.35f * saturate(1.0f - plate.f1 / 0.75f) - 0.25f * smoothstepf(0.08f, 0.0f, plate.edge);
+        col = col * (0.45f + 0.95f * lit) * (0.35f + 0.65f * seam) * rise;
+        float gleam = dpow(saturate(lit), 12.0f) * seam;
+        col = col + srgb8(150, 170, 180) * (0.12f * gleam);
         return rgba(col, 1.0f);
     });
     return canvas_write_png(c, path, false, 6u);
