@@ -187,9 +187,8 @@ DemoRun start_in(const std::string &dir, const Env &env, const std::string &time
             setenv("NIMBORA_E2E_LOG", "/dev/null", 1);
         }
         // Only matters for a sanitizer build: the preload libraries load
-        // before the sanitizer's runtime, and the drivers' own leaks are not ours.
+        // before the sanitizer's runtime; leaks are looked for at exit.
         setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=1", 1);
-        setenv("LSAN_OPTIONS", "suppressions=" NIMBORA_FAULTS_SOURCE "/lsan.supp:print_suppressions=0", 1);
         setenv("UBSAN_OPTIONS", "print_stacktrace=1", 1);
         for (auto &kv : env) {
             if (kv.second.empty())
