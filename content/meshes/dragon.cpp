@@ -15,7 +15,7 @@
 // ---- shape --------------------------------------------------------------------
 static const float PI = 3.14159265358979f;
 static const float SLATE_V_PER_UNIT = 0.35f;
-static const float WING_UV_SCALE = 0.12f;
+static const float WING_UV_SCALE = 0.16f;
 
 // The spine from the tail's tip to the back of the head, with the section's
 // half-width and half-height at each point.
@@ -129,6 +129,12 @@ static void add_wing(MeshBuilder &m, float s)
     Vec3 edges[6] = {shoulder, tips[0], tips[1], tips[2], tips[3], root};
     Vec3 hub[6] = {elbow, wrist, wrist, wrist, wrist, elbow};
     const int rows = 10, cols = 8;
+    // The picture lies flat in the membrane's own plane (the wing is raised
+    // nearly upright, so a mapping in x and y would stretch it into streaks),
+    // running back along the wing and up it.
+    Vec3 plane = normalize(cross(wrist - shoulder, tips[2] - shoulder));
+    Vec3 back = normalize(v3(0, 0, -1) - plane * dot(v3(0, 0, -1), plane));
+    Vec3 up = cross(plane, back) * s;
     for (int panel = 0; panel < 5; panel++) {
         for (int side = 0; side < 2; side++) {   // upper and lower face
             uint32_t base = (uint32_t)m.pos.size();
@@ -145,7 +151,7 @@ static void add_wing(MeshBuilder &m, float s)
                     p = p - normal * sag;
                     Vec3 n = side ? -normal : normal;
                     p = p + n * 0.02f;   // the two faces apart, so each wins on its side
-                    mb_vertex(m, p, n, p.x * WING_UV_SCALE + 0.5f, p.y * WING_UV_SCALE + 0.5f);
+                    mb_vertex(m, p, n, dot(p - shoulder, back) * WING_UV_SCALE, dot(p - shoulder, up) * WING_UV_SCALE);
                 }
             for (int i = 0; i < rows; i++)
                 for (int j = 0; j < cols; j++) {
