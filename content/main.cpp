@@ -2,6 +2,7 @@
 // data/ into DIR, making DIR first if need be, or only the named pictures
 // ("girl_stil.png"). Exit status 0 when every file was written.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <system_error>
@@ -11,9 +12,10 @@
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
+    // An option is never taken for a directory to make.
+    if (argc < 2 || argv[1][0] == '-') {
         fprintf(stderr, "usage: nimbora-content DIR [PICTURE...]\n");
-        return 2;
+        return argc >= 2 && !strcmp(argv[1], "--help") ? 0 : 2;
     }
     std::string dir = argv[1];
     std::error_code err;
