@@ -52,7 +52,7 @@ static float hair_back(float x, float y)
 {
     float top = ellipse(x, y, 0.0f, 0.1f, 0.215f, 0.235f);
     // Long hair falling to the shoulders, widening a little.
-    float w = 0.2f + 0.06f * smoothstepf(0.0f, -0.3f, y);
+    float w = 0.2f + 0.06f * smoothstepf(0.0f, -0.3f, y) + 0.008f * dsin(y * 21.0f + (x > 0 ? 1.3f : 0.0f)) * smoothstepf(0.05f, -0.1f, y);
     float ragged = -0.35f - 0.035f * (1.0f - std::fabs(x) / 0.26f) + 0.012f * dsin(x * 70.0f) * dsin(x * 23.0f + 1.0f);
     float fall = std::fmax(std::fabs(x) - w, std::fmax(y - 0.1f, ragged - y));
     return smin(top, fall, 0.06f);
@@ -109,7 +109,7 @@ static float face_height(float x, float y)
 {
     float d = head(x, y);
     float in = saturate(-d / 0.12f);
-    float h = 0.085f * (1.0f - sq(1.0f - in)) + 0.045f * (1.0f - sq(x / 0.18f));
+    float h = 0.08f * (1.0f - sq(1.0f - in)) + 0.075f * (1.0f - sq(x / 0.18f));
     float ax = std::fabs(x);
     h -= 0.013f * bump(ax, y, 0.068f, 0.03f, 0.042f, 0.03f);     // sockets
     h += 0.007f * bump(ax, y, 0.068f, 0.034f, 0.026f, 0.014f);   // the ball under the lids
@@ -305,9 +305,18 @@ static Rgb sweater(float x, float y)
     float v = std::fabs(std::fmod(std::fabs(col), 1.0f) - 0.5f) * 2.0f;
     float knit = std::fabs(std::fmod(row + v * 0.5f + 100.0f, 1.0f) - 0.5f);
     Rgb c = base * (0.85f + 0.25f * smoothstepf(0.1f, 0.4f, knit));
-    // The shoulders round off from the light.
-    float l = saturate(0.6f - 0.7f * x + 0.6f * (y + 0.45f));
-    c = c * (0.55f + 0.55f * l);
+    // The shoulders and chest as a rounded mass, lit from the upper left;
+    // the head and the hair shade the chest below the neck.
+    float ex = x / 0.46f, ey = (y + 0.62f) / 0.34f;
+    float depth = saturate(1.0f - ex * ex - ey * ey);
+    float nz = std::sqrt(depth) + 0.15f, nx = ex * 0.9f, ny = ey * 0.9f;
+    float ln = len2(len2(nx, ny), nz);
+    float l = wrap_light(nx / ln, ny / ln, nz / ln, 0.35f);
+    float under = dexp(-(sq(x / 0.12f) + sq((y + 0.3f) / 0.05f)));
+    c = c * (0.35f + 0.85f * l) * (1.0f - 0.35f * under);
+    // Knit fuzz catches the light at the outline.
+    float rim = dpow(saturate(1.0f - nz / ln), 3.0f) * saturate(-nx / ln + 0.3f);
+    c = c + srgb8(150, 170, 170) * (0.12f * rim);
     return c;
 }
 
@@ -353,7 +362,9 @@ bool paint_girl(const std::string &path)
         float fr = std::fmax(fringe(x, y), head(x, y) - 0.012f);
         float front = std::fmax(std::fmin(fr, locks(x, y)), dh);
         // Below the chin the hair falls behind the neck, in front of the shoulders.
-        float column = (0.074f - std::fabs(x)) - 0.5f * std::fmax(y + 0.1f, 0.0f);
+        // Its inner edge waves and spreads out over the shoulders.
+        float inner = 0.074f + 0.03f * smoothstepf(-0.2f, -0.36f, y) + 0.006f * dsin(y * 26.0f + (x > 0 ? 2.0f : 0.5f));
+        float column = (inner - std::fabs(x)) - 0.5f * std::fmax(y + 0.1f, 0.0f);
         front = std::fmax(front, column);
         // The hair shades the skin just beside it.
         float near = dexp(-sq(std::fmax(front, 0.0f) / 0.014f)) * smoothstepf(px, -px, d);
@@ -380,7 +391,7 @@ bool paint_girl(const std::string &path)
             ls.push_back({x, y, x + dx * 0.2f, y + dy * 0.8f, x + dx, y + dy * 0.85f, 0.0017f, 0.0003f});
         }
     Rng rng = rng_make(340u);
-    for (int i = 0; i < 260; i++) {
+    for (int i = 0; i < 170; i++) {
         float x = rng_range(rng, -0.27f, 0.27f);
         if (std::fabs(x) < 0.09f) continue;  // the neck
         float ragged = -0.35f - 0.035f * (1.0f - std::fabs(x) / 0.26f) + 0.012f * dsin(x * 70.0f) * dsin(x * 23.0f + 1.0f);
@@ -389,14 +400,14 @@ bool paint_girl(const std::string &path)
         ts.push_back({x - 0.05f, y - 0.02f, x - 0.05f + bend * 0.3f, y - 0.02f - len * 0.5f, x - 0.05f + bend,
                       y - 0.02f - len, 0.004f, 0.0005f});
     }
-    for (int i = 0; i < 14; i++) {
+    for (int i = 0; i < 8; i++) {
         float a = rng_range(rng, 0.35f, 2.8f);  // round the top of the head
         float r0 = 0.225f, len = rng_range(rng, 0.02f, 0.05f);
         float x0 = r0 * dcos(a), y0 = 0.1f + r0 * 1.05f * dsin(a);
         float tx = -dsin(a) * (rng_float(rng) < 0.5f ? 1.0f : -1.0f), ty = dcos(a);
         ts.push_back({x0 - 0.05f, y0 - 0.02f, x0 + tx * len * 0.5f + dcos(a) * 0.01f - 0.05f,
                       y0 + ty * len * 0.5f + dsin(a) * 0.01f - 0.02f, x0 + tx * len - 0.05f, y0 + ty * len - 0.02f,
-                      0.0016f, 0.0003f});
+                      0.0011f, 0.0002f});
     }
     draw_strokes(lashes, c, ls.data(), (int)ls.size());
     draw_strokes(tips, c, ts.data(), (int)ts.size());
@@ -407,7 +418,7 @@ bool paint_girl(const std::string &path)
             Rgb col{p.r, p.g, p.b};
             if (tips.v[i] > 0.0f) {
                 Frame f = frame_of(c, x + 0.5f, y + 0.5f);
-                col = mix(col, hair_colour(f.x + 0.05f, f.y + 0.02f, f.pixel) * 0.95f, 0.8f * tips.v[i]);
+                col = mix(col, hair_colour(f.x + 0.05f, f.y + 0.02f, f.pixel) * 1.1f, 0.65f * tips.v[i]);
             }
             col = mix(col, srgb8(30, 22, 22), 0.9f * lashes.v[i]);
             p = rgba(col, 1.0f);
