@@ -16,6 +16,7 @@ static const float PATH_X = 0.5f;               // the monster walks along x = 0
 static const float TUNNEL_Y = 1.3f, TUNNEL_RX = 1.2f, TUNNEL_RY = 1.0f;
 static const float TUNNEL_END_Z = -4.3f;        // blind: the rock closes behind it
 static const float GRANITE_SCALE = 0.35f;       // picture repeats per unit
+static const float FLOOR_SCALE = 0.7f;          // and on the ground
 static const uint32_t SEED = 0xca7e01u;
 
 static float rock_sdf(Vec3 p, const void *)
@@ -45,11 +46,19 @@ static float floor_y(float x, float z)
     float side = std::fabs(x - PATH_X);
     float ridge = 3.5f * smoothstepf(7.0f, 15.0f, side) * (0.7f + 0.3f * fbm2(z * 0.15f, x * 0.1f, 3, SEED + 4u));
     float back = 2.5f * smoothstepf(-10.0f, -20.0f, z);
+    // Scree banked against the rock, so that the mound sits in the ground
+    // instead of standing on it along one straight line; none on the path.
+    float outside = (std::sqrt(std::pow((x - PATH_X) / 4.9f, 2.0f) + std::pow((z + 3.3f) / 4.2f, 2.0f)) - 1.0f) * 4.4f;
+    float scree = 0.75f * (1.0f - smoothstepf(-0.3f, 2.2f, outside)) * (1.0f - path) *
+                  (0.75f + 0.25f * fbm2(x * 0.9f, z * 0.9f, 3, SEED + 5u));
     // Past where the monster stops (z = 7) the floor falls away, so that its
     // front edge passes below the bottom of the view before the near plane
     // cuts it: the floor reaches the bottom of the frame.
     float front = 0.9f * smoothstepf(7.4f, 8.6f, z);
-    return FLOOR_Y - 0.05f + bumps + ridge + back - front;
+    // The path comes up to just over the monster's soles (FLOOR_Y), so that its
+    // feet stand in the gravel instead of hovering over it.
+    float walk = 0.07f * std::exp(-std::pow((x - PATH_X) / 0.9f, 2.0f));
+    return FLOOR_Y - 0.05f + walk + bumps + ridge + back + scree - front;
 }
 
 static void add_floor(MeshBuilder &m)
@@ -99,7 +108,11 @@ bool make_cave(const std::string &path)
 {
     MeshBuilder rock = facing_the_eye(
         surface_nets(rock_sdf, nullptr, v3(-6.0f, FLOOR_Y - 0.5f, -8.2f), v3(7.5f, 5.6f, 1.8f), 0.16f));
-    add_floor(rock);
+    MeshBuilder ground;
+    add_floor(ground);
     MeshBuilder m = box_projected(rock, GRANITE_SCALE);
+    // The ground's grain finer than the rock's, so that it reads as gravel
+    // where it passes close under the viewer.
+    mb_append(m, box_projected(ground, FLOOR_SCALE));
     return mb_write_obj(m, path, "cave: rock mound with a blind tunnel along +z, on its floor at y = 0.5");
 }
