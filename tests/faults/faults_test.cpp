@@ -292,16 +292,32 @@ TEST(Sound, ServerKilledWhileTheDemoPlays)
     run_command("rm -rf '" + dir + "'");
 }
 
-// Underruns are recovered, so the music still reaches its end and ends the demo.
+// Every core busy, and twice the whole process held still for longer than
+// the device's buffer lasts (as a machine that swaps does): the music still
+// reaches its end and ends the demo. (The sound server's ALSA device plays
+// silence through such a gap and reports no underrun to the demo; the
+// recovery from reported underruns is the music tests' part.)
 TEST(Sound, EveryCoreBusyTheMusicStillEndsTheDemo)
 {
     std::string dir = scratch_demo();
-    short_soundtrack(dir, 3);
+    short_soundtrack(dir, 4);
     CpuLoad load;
     DemoRun run = start_in(dir);
     Reaper reaper{run};
+    ASSERT_TRUE(wait_for_lines(run, "swap", 10, 90)) << read_file(run.out);
+    for (int i = 0; i < 2; i++) {
+        kill(run.pid, SIGSTOP);
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        kill(run.pid, SIGCONT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
     EXPECT_EQ(wait_demo(run, 60), 0) << read_file(run.out);
     EXPECT_GT(count_lines(run, "swap"), 0);
+    std::string out = read_file(run.out);
+    int underruns = 0;
+    for (size_t at = out.find("underrun "); at != std::string::npos; at = out.find("underrun ", at + 1))
+        underruns++;
+    printf("under load: %d frames, %d underruns recovered\n", count_lines(run, "swap"), underruns);
     EXPECT_EQ(sanitizer_report(run), "");
     run_command("rm -rf '" + dir + "'");
 }
