@@ -26,21 +26,49 @@ bool paint_closing(const std::string &path)
         Rgb sky = mix(glow, mix(pal::shade(), pal::sky_high(), 0.5f), smoothstepf(-0.05f, 0.45f, e));
         float sun = dexp(-(f.x * f.x * 6.0f + e * e * 30.0f));
         sky = sky + pal::cream() * (0.4f * sun);
-        float cl = fbm2(f.x * 2.0f, e * 9.0f, 5, 2101u);
-        Rgb cloud = mix(pal::rust(), pal::amber(), saturate(0.5f - e * 2.0f)) * 0.8f;
-        sky = mix(sky, cloud, 0.5f * smoothstepf(0.05f, 0.4f, cl) * smoothstepf(0.0f, 0.1f, e));
-        float ridge = -0.13f + 0.03f * fbm2(f.x * 3.0f, 0.5f, 4, 2102u) + 0.008f * std::fabs(noise2(f.x * 90.0f, 0.0f, 2103u));
-        if (f.y < ridge) {
-            Rgb forest = mix(pal::ink(), pal::shade(), 0.35f);
-            forest = mix(forest, glow * 0.3f, 0.25f * dexp(-(ridge - f.y) * 20.0f));
-            sky = forest;
+        // Thin bands of evening cloud, lit from below by the sun under the
+        // horizon: golden low down, rose higher up, their undersides brightest.
+        float cl = fbm2(f.x * 1.6f + 0.8f * e, e * 11.0f, 5, 2101u);
+        float below = fbm2(f.x * 1.6f + 0.8f * (e - 0.012f), (e - 0.012f) * 11.0f, 5, 2101u);
+        float cov = smoothstepf(0.08f, 0.32f, cl) * smoothstepf(0.02f, 0.12f, e) * smoothstepf(0.62f, 0.4f, e);
+        float underside = saturate((cl - below) * 6.0f);
+        Rgb body = mix(mix(pal::rust(), pal::shade(), 0.45f), mix(pal::rust(), pal::amber(), 0.4f), saturate(0.7f - e * 1.6f));
+        Rgb rim = mix(pal::amber(), pal::cream(), saturate(0.6f - e * 2.0f)) * 1.1f;
+        Rgb cloud = mix(body, rim, underside * (0.5f + 0.5f * sun));
+        sky = mix(sky, cloud, 0.85f * cov);
+        // Two lines of forest: a far one pale in the evening haze, a near one
+        // dark, both with the points of conifers along their tops.
+        for (int layer = 0; layer < 2; layer++) {
+            float base = layer == 0 ? -0.118f : -0.15f;
+            float hill = base + (layer == 0 ? 0.018f : 0.03f) * fbm2(f.x * (layer == 0 ? 4.0f : 2.5f), 0.5f + layer, 4, 2102u + layer);
+            // Each tree's point: a narrow spire of its own height, some
+            // trees missing, so the line reads as a wood and not a saw.
+            float n = f.x * (layer == 0 ? 110.0f : 55.0f) + 0.35f * noise2(f.x * 30.0f, layer, 2105u);
+            float cell = std::floor(n), t = n - cell;
+            uint32_t h = hash2i((int)cell, layer, 2103u);
+            float tall = hash_float(h) < 0.08f ? 0.2f : 0.45f + 0.55f * hash_float(hash_u32(h));
+            float spire = saturate(1.0f - std::fabs(2.0f * t - 1.0f) * (0.75f + 0.5f * hash_float(h ^ 77u)));
+            float tip = (layer == 0 ? 0.012f : 0.022f) * tall * dpow(spire, 1.2f);
+            float top = hill + tip;
+            if (f.y < top) {
+                Rgb far = mix(mix(pal::shade(), glow, 0.35f), pal::mist(), 0.25f);
+                Rgb near = mix(pal::ink(), pal::shade(), 0.35f);
+                Rgb forest = layer == 0 ? far : near;
+                float haze = dexp(-std::fmax(hill - f.y, 0.0f) * (layer == 0 ? 30.0f : 14.0f));
+                forest = mix(forest, glow * 0.45f, (layer == 0 ? 0.35f : 0.18f) * haze);
+                sky = mix(sky, forest, smoothstepf(top, top - 0.0015f, f.y));
+            }
         }
         return rgba(finish(sky, f.x, f.y, ASPECT, 2104u, 0.3f), 1.0f);
     });
     canvas_overlay(c, 2, [&](Frame f) {
         Rgba out = balloon_paint(f.x, f.y, 0.0f, 0.17f, 0.085f, f.pixel, 1.0f);
-        // Back-lit by the low sun: the balloon's colours deepen.
-        out = rgba(Rgb{out.r, out.g, out.b} * 0.75f, out.a);
+        // Back-lit by the low sun: the balloon's colours deepen, and glow
+        // warmer towards its lower side, where the light comes through.
+        float from_sun = smoothstepf(0.24f, 0.07f, f.y);
+        Rgb bc = Rgb{out.r, out.g, out.b} * (0.55f + 0.35f * from_sun);
+        bc = mix(bc, bc * srgb8(255, 214, 160) * 1.3f, 0.4f * from_sun);
+        out = rgba(bc, out.a);
         float d = lettering_distance(bye, f.x, f.y);
         out = over(out, rgba(pal::cream(), 0.9f * cover(d, f.pixel)));
         out = over(out, lettering_look(name, f.x, f.y, f.pixel, 0.002f));
