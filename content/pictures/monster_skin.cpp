@@ -36,7 +36,13 @@ bool paint_monster_skin(const std::string &path)
         Cell sp = worley2(u * 12.0f, v * 10.0f, 803u, 0.9f, 12, 0);
         float spot = (1.0f - smoothstepf(0.18f, 0.3f, sp.f1)) * (1.0f - front) * (hash_float(sp.id) < 0.6f ? 1.0f : 0.0f);
         col = mix(col, srgb8(30, 40, 44), 0.7f * spot);
-        col = col * (0.78f + 0.22f * scale);
+        // Each scale a low dome lit from the upper left, its seam dark.
+        float sdx = (u * 64.0f - sc.cx) / 0.7f, sdy = (v * 56.0f - sc.cy) / 0.7f;
+        float srim = saturate(1.0f - sc.edge / 0.3f);
+        float snx = sdx * (0.3f + 1.0f * srim), sny = sdy * (0.3f + 1.0f * srim);
+        float sln = std::sqrt(snx * snx + sny * sny + 1.0f);
+        float slit = wrap_light(snx / sln, sny / sln, 1.0f / sln, 0.35f);
+        col = col * (0.68f + 0.12f * scale + 0.35f * slit * (0.5f + 0.5f * scale));
         // Feet: dark horny soles and claws; horns: bone, darker at the root.
         col = mix(col, srgb8(40, 34, 32), 1.0f - smoothstepf(0.02f, 0.06f, v));
         float horn = smoothstepf(0.94f, 0.96f, v);
