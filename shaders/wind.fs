@@ -18,7 +18,7 @@ const vec2 GRID = vec2(170.0, 128.0);   // flakes across and up the picture
 const float LAST = 0.86;                // the last flakes leave at this percentage
 const float LIFE = 0.14;                // and are gone this much later
 const int GROUPS = 16;
-const int IN_AIR = 4;                   // > LIFE / (LAST / GROUPS)
+const int IN_AIR = 3;                   // > LIFE / (LAST / GROUPS) = 2.6
 
 float hash(vec2 p)
 {
