@@ -36,29 +36,7 @@ bool paint_closing(const std::string &path)
         Rgb rim = mix(pal::amber(), pal::cream(), saturate(0.6f - e * 2.0f)) * 1.1f;
         Rgb cloud = mix(body, rim, underside * (0.5f + 0.5f * sun));
         sky = mix(sky, cloud, 0.85f * cov);
-        // Two lines of forest: a far one pale in the evening haze, a near one
-        // dark, both with the points of conifers along their tops.
-        for (int layer = 0; layer < 2; layer++) {
-            float base = layer == 0 ? -0.118f : -0.15f;
-            float hill = base + (layer == 0 ? 0.018f : 0.03f) * fbm2(f.x * (layer == 0 ? 4.0f : 2.5f), 0.5f + layer, 4, 2102u + layer);
-            // Each tree's point: a narrow spire of its own height, some
-            // trees missing, so the line reads as a wood and not a saw.
-            float n = f.x * (layer == 0 ? 110.0f : 55.0f) + 0.35f * noise2(f.x * 30.0f, layer, 2105u);
-            float cell = std::floor(n), t = n - cell;
-            uint32_t h = hash2i((int)cell, layer, 2103u);
-            float tall = hash_float(h) < 0.08f ? 0.2f : 0.45f + 0.55f * hash_float(hash_u32(h));
-            float spire = saturate(1.0f - std::fabs(2.0f * t - 1.0f) * (0.75f + 0.5f * hash_float(h ^ 77u)));
-            float tip = (layer == 0 ? 0.012f : 0.022f) * tall * dpow(spire, 1.2f);
-            float top = hill + tip;
-            if (f.y < top) {
-                Rgb far = mix(mix(pal::shade(), glow, 0.35f), pal::mist(), 0.25f);
-                Rgb near = mix(pal::ink(), pal::shade(), 0.35f);
-                Rgb forest = layer == 0 ? far : near;
-                float haze = dexp(-std::fmax(hill - f.y, 0.0f) * (layer == 0 ? 30.0f : 14.0f));
-                forest = mix(forest, glow * 0.45f, (layer == 0 ? 0.35f : 0.18f) * haze);
-                sky = mix(sky, forest, smoothstepf(top, top - 0.0015f, f.y));
-            }
-        }
+        sky = evening_woods(sky, f.x, f.y, -0.118f, glow, 2102u);
         return rgba(finish(sky, f.x, f.y, ASPECT, 2104u, 0.3f), 1.0f);
     });
     canvas_overlay(c, 2, [&](Frame f) {

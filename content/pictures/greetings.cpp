@@ -36,8 +36,7 @@ bool paint_greetings(const std::string &path)
         sky = mix(sky, pal::ink() * 1.4f, smoothstepf(0.5f, 0.9f, e));
         float band = fbm2(f.x * 3.0f, e * 12.0f, 4, 1501u);
         sky = mix(sky, mix(pal::rust(), pal::amber(), 0.5f) * 0.7f, 0.35f * smoothstepf(0.1f, 0.5f, band) * (1.0f - smoothstepf(0.0f, 0.35f, e)));
-        float ridge = -0.36f + 0.025f * fbm2(f.x * 4.0f, 0.5f, 4, 1502u) + 0.006f * std::fabs(noise2(f.x * 120.0f, 0.0f, 1503u));
-        if (f.y < ridge) sky = mix(pal::ink(), pal::pine() * 0.4f, 0.4f);
+        sky = evening_woods(sky, f.x, f.y, -0.345f, mix(pal::amber(), pal::cream(), 0.3f), 1502u);
         return rgba(finish(sky, f.x, f.y, ASPECT, 1504u, 0.45f), 1.0f);
     });
     canvas_overlay(c, 2, [&](Frame f) {
@@ -49,6 +48,9 @@ bool paint_greetings(const std::string &path)
         // The names' block: nothing to sample outside it.
         if (f.x > -0.45f && f.x < 0.4f && f.y > -0.33f && f.y < 0.2f)
             for (const Lettering &l : names) {
+                // A soft shadow keeps the names clear of the warm sky.
+                float ds = lettering_distance(l, f.x - 0.003f, f.y + 0.003f);
+                if (ds < 0.01f) out = over(out, rgba(pal::ink() * 0.5f, 0.4f * smoothstepf(0.006f, -0.002f, ds)));
                 float d = lettering_distance(l, f.x, f.y);
                 if (d < 0.01f) out = over(out, rgba(pal::cream(), 0.95f * cover(d, f.pixel)));
             }

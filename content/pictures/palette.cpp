@@ -132,3 +132,29 @@ void paint_sky(Canvas &c, float horizon, float top, float xscale, float xoffset,
             canvas_px(c, x, y) = rgba(sky, 1.0f);
         }
 }
+
+Rgb evening_woods(Rgb sky, float x, float y, float horizon, Rgb glow, uint32_t seed)
+{
+    for (int layer = 0; layer < 2; layer++) {
+        float base = layer == 0 ? horizon : horizon - 0.032f;
+        float hill = base + (layer == 0 ? 0.018f : 0.03f) * fbm2(x * (layer == 0 ? 4.0f : 2.5f), 0.5f + layer, 4, seed + (uint32_t)layer);
+        // Each tree's point: a narrow spire of its own height, some
+        // trees missing, so the line reads as a wood and not a saw.
+        float n = x * (layer == 0 ? 110.0f : 55.0f) + 0.35f * noise2(x * 30.0f, (float)layer, seed + 3u);
+        float cell = std::floor(n), t = n - cell;
+        uint32_t h = hash2i((int)cell, layer, seed + 1u);
+        float tall = hash_float(h) < 0.08f ? 0.2f : 0.45f + 0.55f * hash_float(hash_u32(h));
+        float spire = saturate(1.0f - std::fabs(2.0f * t - 1.0f) * (0.75f + 0.5f * hash_float(h ^ 77u)));
+        float tip = (layer == 0 ? 0.012f : 0.022f) * tall * dpow(spire, 1.2f);
+        float top = hill + tip;
+        if (y < top) {
+            Rgb far = mix(mix(pal::shade(), glow, 0.35f), pal::mist(), 0.25f);
+            Rgb near = mix(pal::ink(), pal::shade(), 0.35f);
+            Rgb forest = layer == 0 ? far : near;
+            float haze = dexp(-std::fmax(hill - y, 0.0f) * (layer == 0 ? 30.0f : 14.0f));
+            forest = mix(forest, glow * 0.45f, (layer == 0 ? 0.35f : 0.18f) * haze);
+            sky = mix(sky, forest, smoothstepf(top, top - 0.0015f, y));
+        }
+    }
+    return sky;
+}

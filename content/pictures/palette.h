@@ -44,5 +44,10 @@ float cloud_density(float x, float y, uint32_t seed);
 // pictures shown mirrored there.
 void paint_sky(Canvas &c, float horizon, float top, float xscale, float xoffset, uint32_t seed, bool mirror_edges);
 
+// Two lines of conifers against a low sun, over a sky colour at (x, y): a
+// far one pale in the evening haze with its foot at the frame height
+// horizon, a near one dark below it, each a row of spires.
+Rgb evening_woods(Rgb sky, float x, float y, float horizon, Rgb glow, uint32_t seed);
+
 // Coverage of a signed distance (negative inside) at a pixel size.
 float cover(float d, float pixel);
