@@ -73,6 +73,18 @@ static float locks(float x, float y)
     return -head(x, y) - t;
 }
 
+// The hair in front of the face: the fringe, the locks beside it and, below
+// the chin, the curtains that fall in front of the shoulders, their inner
+// edges waving and spreading out; clipped to the hair's outline dh.
+static float front_hair(float x, float y, float dh)
+{
+    float fr = std::fmax(fringe(x, y), head(x, y) - 0.012f);
+    float front = std::fmax(std::fmin(fr, locks(x, y)), dh);
+    float inner = 0.074f + 0.03f * smoothstepf(-0.2f, -0.36f, y) + 0.006f * dsin(y * 26.0f + (x > 0 ? 2.0f : 0.5f));
+    float column = (inner - std::fabs(x)) - 0.5f * std::fmax(y + 0.1f, 0.0f);
+    return std::fmax(front, column);
+}
+
 // --- paint --------------------------------------------------------------------------
 
 static Rgb background(float x, float y)
@@ -258,11 +270,11 @@ static Rgb face_features(float x, float y, Rgb skin, float px)
         float bt = (ex * s + 0.045f) / 0.1f;  // 0 at the inner end, 1 at the tail
         if (bt > 0.0f && bt < 1.0f) {
             float by = 0.068f + 0.016f * dsin(bt * PI * 0.9f) - 0.008f * bt;
-            float bw = 0.0048f * (1.0f - 0.7f * bt) + 0.0012f;
+            float bw = 0.0042f * (1.0f - 0.75f * bt) + 0.001f;
             float b = std::fabs(ey - by) - bw;
             float hairs = 0.55f + 0.45f * saturate(0.5f + noise2(ex * s * 260.0f + ey * 500.0f, ey * 1400.0f - ex * s * 300.0f, 311u));
             float ends = smoothstepf(0.0f, 0.12f, bt) * smoothstepf(1.0f, 0.8f, bt);
-            col = mix(col, srgb8(88, 46, 30), 0.85f * hairs * ends * smoothstepf(px * 1.5f, -px * 1.5f, b));
+            col = mix(col, srgb8(96, 52, 32), 0.8f * hairs * ends * smoothstepf(px * 1.5f, -px * 1.5f, b));
         }
     }
     return col;
@@ -270,15 +282,15 @@ static Rgb face_features(float x, float y, Rgb skin, float px)
 
 static Rgb hair_colour(float x, float y, float px)
 {
-    // Strands radiate from the crown; the sheen is a band round it, brighter
-    // towards the light.
-    float cx = x - 0.04f, cy = y - 0.33f;
+    // Strands fall from above the crown, fanning only a little; the sheen
+    // is a band across the top of the head, brighter towards the light.
+    float cx = x + 0.03f, cy = y - 0.52f;
     float r = len2(cx, cy);
     float th = datan2(cy, cx) / (2.0f * PI) + 0.5f;
-    float strands = fbm2_tile(th * 220.0f, r * 5.0f, 4, 320u, 220, 0);
-    float clumps = fbm2_tile(th * 40.0f, r * 2.0f, 3, 321u, 40, 0);
-    Rgb dark = srgb8(58, 32, 24), mid = srgb8(120, 64, 38), light = srgb8(196, 124, 70);
-    float sheen = dexp(-sq((r - 0.2f - 0.02f * clumps) / 0.05f)) * saturate(0.7f - x * 2.0f);
+    float strands = fbm2_tile(th * 400.0f, r * 5.0f, 4, 320u, 400, 0);
+    float clumps = fbm2_tile(th * 64.0f, r * 2.0f, 3, 321u, 64, 0);
+    Rgb dark = srgb8(58, 32, 24), mid = srgb8(120, 64, 38), light = srgb8(200, 130, 76);
+    float sheen = dexp(-sq((r - 0.31f - 0.02f * clumps) / 0.045f)) * saturate(0.75f - x * 2.0f);
     Rgb col = mix(dark, mid, saturate(0.45f + 0.8f * clumps + 0.5f * strands));
     col = mix(col, light, 0.75f * sheen * saturate(0.6f + strands * 1.5f));
     // Volume: the mass rounds off at its outline and over the skull, lit
@@ -330,7 +342,7 @@ bool paint_girl(const std::string &path)
         Rgb col = background(f.x, f.y);
         // The hair's outline breaks into locks rather than a smooth edge.
         float ang = datan2(y - 0.1f, x);
-        float dh = hair_back(x, y) + 0.006f * noise2(ang * 9.0f, 0.5f, 350u) + 0.003f * noise2(ang * 31.0f, 0.5f, 351u);
+        float dh = hair_back(x, y) + 0.006f * noise2(ang * 9.0f, 0.5f, 350u) + 0.0015f * noise2(ang * 31.0f, 0.5f, 351u);
         col = mix(col, hair_colour(x, y, px) * 0.8f, smoothstepf(px, -px, dh));
         // Neck and chest, a cylinder lit from the left, in the head's shadow.
         float nw = 0.068f + 0.07f * smoothstepf(-0.23f, -0.33f, y);
@@ -359,16 +371,13 @@ bool paint_girl(const std::string &path)
             col = mix(col, skin, smoothstepf(px, -px, d));
         }
         // The fringe and the locks that frame the face.
-        float fr = std::fmax(fringe(x, y), head(x, y) - 0.012f);
-        float front = std::fmax(std::fmin(fr, locks(x, y)), dh);
-        // Below the chin the hair falls behind the neck, in front of the shoulders.
-        // Its inner edge waves and spreads out over the shoulders.
-        float inner = 0.074f + 0.03f * smoothstepf(-0.2f, -0.36f, y) + 0.006f * dsin(y * 26.0f + (x > 0 ? 2.0f : 0.5f));
-        float column = (inner - std::fabs(x)) - 0.5f * std::fmax(y + 0.1f, 0.0f);
-        front = std::fmax(front, column);
-        // The hair shades the skin just beside it.
+        float front = front_hair(x, y, dh);
+        // The hair shades the skin beside it, and casts a soft shadow down
+        // and to the right, away from the light.
         float near = dexp(-sq(std::fmax(front, 0.0f) / 0.014f)) * smoothstepf(px, -px, d);
-        col = col * (1.0f - 0.3f * near);
+        float cast = smoothstepf(0.012f, -0.004f, front_hair(x - 0.006f, y + 0.008f, dh)) * smoothstepf(px, -px, d);
+        col = col * (1.0f - 0.22f * near) * (1.0f - 0.25f * cast);
+        col = mix(col, col * pal::shade() * 2.6f, 0.12f * cast);
         col = mix(col, hair_colour(x, y, px), smoothstepf(px, -px, front));
         col = finish(col, f.x, f.y, ASPECT, 330u, 0.4f);
         return rgba(col, 1.0f);
