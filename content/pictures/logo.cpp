@@ -7,6 +7,7 @@
 
 #include "fmath.h"
 
+#include "balloon_shape.h"
 #include "lettering.h"
 #include "palette.h"
 #include "pictures.h"
@@ -16,40 +17,6 @@ static const float ASPECT = 4.0f / 3.0f;
 // Texture coordinates (s right, t up, 0..1) to the shape frame.
 static float fx_of(float s) { return (s - 0.5f) * ASPECT; }
 static float fy_of(float t) { return t - 0.5f; }
-
-static Rgb balloon_emblem(Rgb under, float x, float y, float px)
-{
-    // A balloon up behind the title's right half.
-    float bx = x - fx_of(0.635f), by = y - fy_of(0.715f);
-    const float R = 0.075f;
-    float env = std::sqrt(bx * bx + by * by) - R;
-    float taper = std::fabs(bx) - R * saturate((by + 0.13f) / 0.13f) * 0.95f;
-    float body = std::fmax(taper, std::fmax(-by - 0.115f, by));
-    float h = std::fmax(0.024f - std::fabs(env - body), 0.0f) / 0.024f;
-    env = std::fmin(env, body) - h * h * 0.006f;
-    if (env > 0.02f) return under;  // under may be a "nothing here" marker
-    float u = clampf(bx / R, -1.0f, 1.0f);
-    float gore = dcos(dasin(u) * 6.0f);
-    float nx = u, ny = by / R, nz = std::sqrt(std::fmax(0.0f, 1.0f - nx * nx - ny * ny * 0.5f));
-    float light = wrap_light(nx, ny * 0.7f, nz, 0.45f);
-    Rgb col = mix(pal::rust(), pal::amber(), smoothstepf(-0.2f, 0.2f, gore));
-    col = col * (0.35f + 0.8f * light);
-    // The seams between gores, and the crown a little darker.
-    col = col * (1.0f - 0.3f * smoothstepf(0.85f, 1.0f, std::fabs(gore)));
-    float a = cover(env, px);
-    Rgb out = a > 0.0f ? col : under;
-    // Basket and ropes.
-    float basket = std::fmax(std::fabs(bx) - 0.014f, std::fabs(by + 0.145f) - 0.011f);
-    if (cover(basket, px) > 0.5f) out = srgb8(70, 48, 34);
-    for (int s = -1; s <= 1; s += 2) {
-        float ax = 0.026f * s, ay = -0.112f, cx = 0.012f * s, cy = -0.135f;
-        float ex = cx - ax, ey = cy - ay;
-        float t = saturate(((bx - ax) * ex + (by - ay) * ey) / (ex * ex + ey * ey));
-        float dd = dhypot(bx - ax - t * ex, by - ay - t * ey) - 0.0012f;
-        if (cover(dd, px) > 0.5f) out = srgb8(50, 40, 36);
-    }
-    return out;
-}
 
 bool paint_logo(const std::string &path)
 {
@@ -66,14 +33,13 @@ bool paint_logo(const std::string &path)
         for (int x = 0; x < c.w; x++) {
             // Round the title, a calm clearing in the clouds.
             float s = (x + 0.5f) / c.w, t = 1.0f - (y + 0.5f) / c.h;
-            float clear = dexp(-(sq((s - 0.48f) / 0.32f) + sq((t - 0.5f) / 0.14f)));
+            float clear = dexp(-(sq((s - 0.48f) / 0.34f) + sq((t - 0.48f) / 0.15f)));
             Rgba &p = canvas_px(c, x, y);
-            p = rgba(mix(Rgb{p.r, p.g, p.b}, mix(pal::mist(), pal::sky_high(), 0.35f), 0.5f * clear), 1.0f);
+            p = rgba(mix(Rgb{p.r, p.g, p.b}, mix(pal::mist(), pal::sky_high(), 0.35f), 0.6f * clear), 1.0f);
         }
     canvas_overlay(c, 2, [&](Frame f) {
-        Rgba out = {0, 0, 0, 0};
-        Rgb emblem = balloon_emblem(Rgb{-1, -1, -1}, f.x, f.y, f.pixel);
-        if (emblem.r >= 0.0f) out = rgba(emblem, 1.0f);
+        // The production's balloon, up behind the title's right half.
+        Rgba out = balloon_paint(f.x, f.y, fx_of(0.635f), fy_of(0.715f), 0.072f, f.pixel, 1.0f);
         float sh = lettering_shadow(title, f.x, f.y, 0.01f, 0.01f);
         if (sh > 0.0f) out = over(out, rgba(pal::shade() * 0.35f, 0.5f * sh));
         Rgba lt = lettering_look(title, f.x, f.y, f.pixel, 0.0055f);
