@@ -8,6 +8,7 @@
 
 #include "fmath.h"
 
+#include "balloon_shape.h"
 #include "palette.h"
 #include "pictures.h"
 #include "strokes.h"
@@ -94,19 +95,9 @@ static Rgb background(float x, float y)
     // Soft out-of-focus clouds.
     float cl = fbm2(x * 2.5f + 4.0f, y * 3.5f, 4, 301u);
     sky = mix(sky, pal::cloud() * 0.9f, 0.5f * smoothstepf(0.0f, 0.5f, cl));
-    // The balloon far off, over her right shoulder (the picture's left).
-    float bx = x + 0.47f, by = y - 0.3f;
-    const float BR = 0.028f;
-    float env = len2(bx, by) - BR;
-    // The envelope narrows to its mouth below.
-    float taper = std::fabs(bx) - BR * saturate((by + 0.05f) / 0.05f);
-    env = smin(env, std::fmax(taper, std::fmax(-by - 0.042f, by)), 0.012f);
-    float gore = dcos(dasin(clampf(bx / BR, -1.0f, 1.0f)) * 8.0f) * 0.5f + 0.5f;
-    float lit = saturate(0.55f - 0.8f * bx / BR + 0.5f * by / BR);
-    Rgb bcol = mix(pal::rust(), pal::amber(), gore) * (0.55f + 0.6f * lit);
-    sky = mix(sky, mix(bcol, sky, 0.2f), smoothstepf(0.0015f, -0.0015f, env));
-    float basket = std::fmax(std::fabs(bx) - 0.0045f, std::fabs(by + 0.056f) - 0.0045f);
-    sky = mix(sky, srgb8(60, 44, 34), smoothstepf(0.001f, -0.001f, basket));
+    // Soft warm light from the upper left, behind her head.
+    float glow = dexp(-(sq((x + 0.2f) / 0.42f) + sq((y - 0.22f) / 0.36f)));
+    sky = mix(sky, mix(pal::cream(), pal::cloud(), 0.4f), 0.3f * glow);
     return sky;
 }
 
@@ -340,10 +331,19 @@ bool paint_girl(const std::string &path)
         float x = f.x + 0.05f, y = f.y + 0.02f;
         float px = f.pixel;
         Rgb col = background(f.x, f.y);
+        // The balloon far off, over her right shoulder (the picture's left),
+        // a little hazed by the distance.
+        Rgba ball = balloon_paint(f.x, f.y, -0.47f, 0.31f, 0.026f, f.pixel, 1.0f);
+        col = mix(col, mix(Rgb{ball.r, ball.g, ball.b}, col, 0.2f), ball.a);
         // The hair's outline breaks into locks rather than a smooth edge.
         float ang = datan2(y - 0.1f, x);
         float dh = hair_back(x, y) + 0.006f * noise2(ang * 9.0f, 0.5f, 350u) + 0.0015f * noise2(ang * 31.0f, 0.5f, 351u);
-        col = mix(col, hair_colour(x, y, px) * 0.8f, smoothstepf(px, -px, dh));
+        // The back of the hair, with a warm rim of light along its outline
+        // on the side of the light.
+        Rgb back = hair_colour(x, y, px) * 0.8f;
+        float rim = smoothstepf(-0.03f, -0.002f, dh) * saturate(0.2f - x * 3.0f + y * 1.5f);
+        back = mix(back, srgb8(226, 160, 104), 0.45f * rim);
+        col = mix(col, back, smoothstepf(px, -px, dh));
         // Neck and chest, a cylinder lit from the left, in the head's shadow.
         float nw = 0.068f + 0.07f * smoothstepf(-0.23f, -0.33f, y);
         float dn = std::fmax(std::fabs(x) - nw, y + 0.02f);
