@@ -19,6 +19,7 @@ static const float LEAF_SCALE = 0.7f;    // leaf picture repeats per unit
 struct Tip {
     Vec3 at;
     float size;
+    int lumps;   // which lumps the cluster takes, its place in the growth
 };
 
 static Vec3 random_unit(Rng &r)
@@ -51,11 +52,11 @@ static void grow(MeshBuilder &wood, std::vector<Tip> &tips, Rng &rng, Vec3 from,
     static const int sides_at[DEPTH] = {12, 8, 6, 4};
     add_tube(wood, path, radius, radius, v3(1, 0, 0), TubeStyle{sides_at[depth], 1.0f, BARK_V_PER_UNIT, false});
     if (depth + 1 == DEPTH) {
-        tips.push_back({p, 0.75f + 0.5f * len});
+        tips.push_back({p, 0.75f + 0.5f * len, (int)tips.size()});
         return;
     }
     if (depth == 2)   // a cluster where the branch forks, to fill the crown
-        tips.push_back({p, 0.9f + 0.3f * len});
+        tips.push_back({p, 0.9f + 0.3f * len, (int)tips.size()});
     int children = depth == 0 ? 4 : 3;
     // Pipe model with exponent 2: the children's cross-sections add up to the parent's.
     float r_child = r_end / std::sqrt((float)children) * 1.2f;
@@ -138,6 +139,18 @@ static MeshBuilder facing_an_eye(const MeshBuilder &crown)
     return mb_keep_triangles(crown, keep);
 }
 
+// The clusters nearest the forest's eyes first: the depth test then turns
+// away most of the hidden ones before they are shaded and blended.
+static std::vector<Tip> nearest_first(std::vector<Tip> tips)
+{
+    Vec3 eye = {0, 0, 0};
+    for (Vec3 e : forest_eyes())
+        eye = eye + e * (1.0f / 3.0f);
+    std::stable_sort(tips.begin(), tips.end(),
+                     [&](const Tip &a, const Tip &b) { return length(a.at - eye) < length(b.at - eye); });
+    return tips;
+}
+
 // Leaf clusters: lumpy spheres round the twig ends.
 static MeshBuilder crown_from(const std::vector<Tip> &tips)
 {
@@ -151,7 +164,7 @@ static MeshBuilder crown_from(const std::vector<Tip> &tips)
         Vec3 c = tips[i].at + v3(0.0f, 0.3f, 0.0f);   // as in without_buried
         for (size_t v = 0; v < b.pos.size(); v++) {
             Vec3 d = b.pos[v];
-            float lump = 1.0f + 0.28f * noise3(d.x * 2.2f + i * 7.1f, d.y * 2.2f, d.z * 2.2f, SEED + 9u);
+            float lump = 1.0f + 0.28f * noise3(d.x * 2.2f + tips[i].lumps * 7.1f, d.y * 2.2f, d.z * 2.2f, SEED + 9u);
             b.pos[v] = c + d * (tips[i].size * lump);
         }
         mb_smooth_normals(b);
@@ -169,5 +182,6 @@ bool make_tree(const std::string &tree_path, const std::string &crown_path)
     std::vector<Tip> tips;
     grow(wood, tips, rng, v3(0.0f, -0.3f, 0.0f), v3(0.05f, 1.0f, 0.02f), 3.4f, 0.42f, 0);
     return mb_write_obj(wood, tree_path, "tree: trunk and branches, standing on y = 0") &&
-           mb_write_obj(crown_from(tips), crown_path, "crown: the tree's leaf clusters, in the tree's coordinates");
+           mb_write_obj(crown_from(nearest_first(tips)), crown_path,
+                        "crown: the tree's leaf clusters, in the tree's coordinates");
 }
