@@ -77,18 +77,19 @@ Rgba balloon_paint(float x, float y, float cx, float cy, float R, float pixel, f
             float nl = std::sqrt(1.0f + ny * ny);
             float nx = s / nl, nz = c / nl;
             ny /= nl;
-            float light = wrap_light(nx, ny, nz, 0.35f);
+            float light = wrap_light(nx, ny, nz, 0.2f);
             Rgb col = gore_colour(k);
             // The crown is a cream band, the skirt at the mouth a rust one.
             if (ly > 0.84f) col = pal::rust();
             if (ly < -0.78f) col = pal::rust();
             if (std::fabs(ly + 0.3f) < 0.07f) col = pal::rust();
-            col = col * (0.3f + 0.85f * light);
-            // A sheen where the light glances off the fabric.
-            float hx = nx + LIGHT[0], hy = ny + LIGHT[1], hz = nz + LIGHT[2] + 1.0f;
+            col = col * (0.2f + 0.95f * light);
+            // A sheen where the light glances off the fabric: the normal
+            // against the half-way vector between the light and the eye.
+            float hx = LIGHT[0], hy = LIGHT[1], hz = LIGHT[2] + 1.0f;
             float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-            float spec = dpow(saturate(hz / hl), 40.0f);
-            col = col + pal::cream() * (0.18f * spec);
+            float spec = dpow(saturate((nx * hx + ny * hy + nz * hz) / hl), 24.0f);
+            col = col + pal::cream() * (0.16f * spec);
             // Load tapes: vertical between the gores, and two rings.
             float tape = std::fmin(across, 1.0f - across) * (2.0f * PI * hw / GORES) * c;
             float vt = 1.0f - smoothstepf(0.004f, 0.012f, tape + 0.0f * px);
