@@ -168,8 +168,8 @@ static Rgb face_features(float x, float y, Rgb skin, float px)
 {
     Rgb col = skin;
     // Blush on the cheeks; a warmer nose tip.
-    float blush = dexp(-(sq((std::fabs(x) - 0.085f) / 0.045f) + sq((y + 0.045f) / 0.035f)));
-    col = mix(col, srgb8(214, 120, 112), 0.35f * blush);
+    float blush = dexp(-(sq((std::fabs(x) - 0.09f) / 0.055f) + sq((y + 0.04f) / 0.042f)));
+    col = mix(col, srgb8(214, 120, 112), 0.24f * blush);
     // The nostrils, the shadow under the nose's tip.
     float under = dexp(-(sq(x / 0.026f) + sq((y + 0.069f) / 0.007f)));
     col = col * (1.0f - 0.2f * under);
