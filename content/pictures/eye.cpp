@@ -98,7 +98,14 @@ static Rgb skin_colour(float x, float y, float up, float lo)
     light *= 1.0f - 0.12f * under;
     // The crease line itself.
     light *= 1.0f - 0.3f * dexp(-sq((y - cr) / 0.01f)) * ends;
+    // The cheek rising below, lit; the side of the nose beyond the inner
+    // corner turning away into shade.
+    light *= 1.0f + 0.1f * dexp(-(sq((x + 0.15f) / 0.35f) + sq((y + 0.42f) / 0.14f)));
+    light *= 1.0f - 0.2f * smoothstepf(-0.5f, -0.66f, x) * smoothstepf(0.35f, -0.1f, y);
     col = col * light;
+    // Light scattered in the skin warms the half-shadows.
+    float half_shade = saturate(4.0f * light * (1.0f - light));
+    col = mix(col, col * srgb8(255, 196, 176) * 1.12f, 0.25f * half_shade * smoothstepf(1.0f, 0.7f, light));
     return mix(col, col * pal::shade() * 2.2f, 0.25f * (1.0f - light));
 }
 
