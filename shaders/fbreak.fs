@@ -5,8 +5,8 @@
 // chords between them, the shards growing outwards. The radial cracks run
 // out as "radius1" grows and the chords follow behind; a cracked shard tilts
 // a little and catches the light. As "radius2" grows the shards tip back and
-// fall away into the dark, the inner ones first. With both radii at or below
-// 0 the frame shows exactly as drawn.
+// fall away into the dark behind, the inner ones first. With both radii at or
+// below 0 the frame shows exactly as drawn.
 
 uniform sampler2D texture;
 uniform float radius1;
@@ -59,6 +59,23 @@ vec2 shard_of(vec2 q, out vec2 middle, out float along)
     return vec2(i, max(j, 0.0));
 }
 
+// What lies behind the pane: a deep blue dark, lit faintly about the point
+// of impact as the shards go and pricked with a few dim stars, so the frames
+// after the fall are a depth rather than a flat black.
+vec3 beyond(vec2 q)
+{
+    float open = clamp(radius2 * 1.5, 0.0, 1.0);
+    float r2 = dot(q, q);
+    vec3 colour = VOID + vec3(0.05, 0.075, 0.14) * exp(-r2 * 1.8) * open;
+    vec2 cell = floor(q * 90.0);
+    float star = hash(cell + 0.37);
+    vec2 at = fract(q * 90.0) - 0.5 - (vec2(hash(cell + 4.1), hash(cell + 8.3)) - 0.5) * 0.6;
+    float spot = smoothstep(0.28, 0.0, length(at));
+    colour += vec3(0.6, 0.66, 0.78) * spot * step(0.992, star) * (star - 0.992) * 110.0 * open;
+    // A grain of dither keeps the faint glow from banding into rings.
+    return colour + (hash(gl_FragCoord.xy) - 0.5) / 255.0;
+}
+
 vec2 direction(float b)
 {
     float a = (b / SECTORS - 0.5) * 2.0 * PI;
@@ -94,7 +111,7 @@ void main()
     vec2 source = q;
     if (fall > 0.0) {
         if (fall >= 1.0) {
-            gl_FragColor = vec4(VOID, 1.0);
+            gl_FragColor = vec4(beyond(q), 1.0);
             return;
         }
         float size = min(outer - inner, 0.5 * (inner + outer) * 2.0 * PI / SECTORS);
@@ -104,7 +121,7 @@ void main()
         vec2 m2;
         float a2;
         if (shard_of(source, m2, a2) != shard) {
-            gl_FragColor = vec4(VOID, 1.0);
+            gl_FragColor = vec4(beyond(q), 1.0);
             return;
         }
         along = a2;
@@ -135,6 +152,6 @@ void main()
     colour *= 1.0 - 0.25 * halo * (1.0 - line);
     colour = mix(colour, vec3(0.88, 0.92, 0.96), 0.75 * line);
 
-    colour = mix(colour, VOID, 0.8 * fall);
+    colour = mix(colour, beyond(q), 0.8 * fall);
     gl_FragColor = vec4(colour, 1.0);
 }
