@@ -202,6 +202,12 @@ bool paint_eye(const std::string &path)
             col = mix(col, srgb8(200, 120, 116), 0.6f * margin_lo);
             col = mix(col, srgb8(70, 40, 36), 0.7f * margin_up);
         }
+        // Under the brow's hairs, a soft tint of them, so the brow reads
+        // as one mass and not as loose strokes.
+        float bt = f.x - CX;
+        float arch = 0.42f + 0.05f * (1.0f - (bt - 0.05f) * (bt - 0.05f) / 0.36f);
+        float bends = smoothstepf(-0.62f, -0.5f, bt) * smoothstepf(0.66f, 0.5f, bt);
+        col = mix(col, srgb8(112, 76, 58), 0.6f * bends * dexp(-sq((f.y - arch + 0.01f) / 0.035f)));
         // The caruncle, a small pink mound at the inner corner.
         float cx = f.x - (CX - 0.44f), cy = f.y - (CY - 0.03f);
         float car = dexp(-(cx * cx / 0.0006f + cy * cy / 0.0005f));
