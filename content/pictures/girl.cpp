@@ -49,12 +49,21 @@ static float body(float x, float y)
     float shoulders = ellipse(x, y, 0.0f, -0.62f, 0.46f, 0.34f);
     return shoulders;
 }
+// The ends of the long hair: a little longer in the middle of each curtain,
+// in locks of uneven length whose strands end one by one.
+static float hair_ends(float x)
+{
+    float locks = noise2(x * 40.0f, 0.5f, 353u);
+    float strands = std::fabs(noise2(x * 260.0f, 0.5f, 354u)) + 0.5f * std::fabs(noise2(x * 610.0f, 0.5f, 355u));
+    return -0.35f - 0.035f * (1.0f - std::fabs(x) / 0.26f) - 0.012f * locks + 0.022f * strands;
+}
+
 static float hair_back(float x, float y)
 {
     float top = ellipse(x, y, 0.0f, 0.1f, 0.215f, 0.235f);
     // Long hair falling to the shoulders, widening a little.
     float w = 0.2f + 0.06f * smoothstepf(0.0f, -0.3f, y) + 0.008f * dsin(y * 21.0f + (x > 0 ? 1.3f : 0.0f)) * smoothstepf(0.05f, -0.1f, y);
-    float ragged = -0.35f - 0.035f * (1.0f - std::fabs(x) / 0.26f) + 0.012f * dsin(x * 70.0f) * dsin(x * 23.0f + 1.0f);
+    float ragged = hair_ends(x);
     float fall = std::fmax(std::fabs(x) - w, std::fmax(y - 0.1f, ragged - y));
     return smin(top, fall, 0.06f);
 }
@@ -359,7 +368,13 @@ bool paint_girl(const std::string &path)
         }
         // The sweater, its ribbed neckband along the top.
         float db = body(x, y);
-        col = mix(col, sweater(x, y), smoothstepf(px, -px, db));
+        if (db < px) {
+            // The hair in front of the shoulders casts a soft shadow on them.
+            float xo = x - 0.008f, yo = y + 0.012f;
+            float hs = smoothstepf(0.02f, -0.006f, front_hair(xo, yo, hair_back(xo, yo)));
+            Rgb knit = sweater(x, y) * (1.0f - 0.45f * hs);
+            col = mix(col, knit, smoothstepf(px, -px, db));
+        }
         float band = std::fmax(-db - 0.022f, db);
         float rib = 0.85f + 0.15f * dcos(x * 420.0f);
         col = mix(col, sweater(x, y) * 1.18f * rib, smoothstepf(px, -px, band) * smoothstepf(-0.2f, -0.3f, y) * (std::fabs(x) < 0.2f ? 1.0f : 0.0f));
@@ -400,10 +415,10 @@ bool paint_girl(const std::string &path)
             ls.push_back({x, y, x + dx * 0.2f, y + dy * 0.8f, x + dx, y + dy * 0.85f, 0.0017f, 0.0003f});
         }
     Rng rng = rng_make(340u);
-    for (int i = 0; i < 170; i++) {
+    for (int i = 0; i < 70; i++) {
         float x = rng_range(rng, -0.27f, 0.27f);
         if (std::fabs(x) < 0.09f) continue;  // the neck
-        float ragged = -0.35f - 0.035f * (1.0f - std::fabs(x) / 0.26f) + 0.012f * dsin(x * 70.0f) * dsin(x * 23.0f + 1.0f);
+        float ragged = hair_ends(x);
         float y = ragged + 0.01f, len = rng_range(rng, 0.015f, 0.045f);
         float bend = rng_range(rng, -0.01f, 0.01f) + 0.015f * x;
         ts.push_back({x - 0.05f, y - 0.02f, x - 0.05f + bend * 0.3f, y - 0.02f - len * 0.5f, x - 0.05f + bend,
