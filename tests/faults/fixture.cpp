@@ -208,6 +208,20 @@ DemoRun start_in(const std::string &dir, const Env &env, const std::string &time
     return run;
 }
 
+bool wait_for_swaps(const DemoRun &run, int n, double seconds)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        if (count_lines(run, "swap") >= n)
+            return true;
+        siginfo_t info = {};
+        if (waitid(P_PID, run.pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == run.pid)
+            return count_lines(run, "swap") >= n;
+        sleep_ms(20);
+    }
+    return false;
+}
+
 std::string stderr_of(const DemoRun &run) { return read_file(run.dir + "/stderr.txt"); }
 
 std::string sanitizer_report(const DemoRun &run)

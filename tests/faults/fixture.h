@@ -45,6 +45,9 @@ struct Reaper {
             wait_demo(run, 0);
     }
 };
+// Waits for at least n swapped frames; false at once when the demo exits
+// before (it is left to wait_demo to collect).
+bool wait_for_swaps(const DemoRun &run, int n, double seconds);
 std::string stderr_of(const DemoRun &run);
 // The first report of AddressSanitizer, LeakSanitizer or UndefinedBehaviorSanitizer, or "".
 std::string sanitizer_report(const DemoRun &run);
