@@ -183,13 +183,17 @@ static Rgb face_features(float x, float y, Rgb skin, float px)
     float under = dexp(-(sq(x / 0.026f) + sq((y + 0.069f) / 0.007f)));
     col = col * (1.0f - 0.2f * under);
     for (int s = -1; s <= 1; s += 2) {
-        float n = ellipse(x, y, 0.014f * s, -0.061f, 0.0075f, 0.004f);
-        col = mix(col, srgb8(110, 60, 56), 0.75f * smoothstepf(px, -px, n));
+        float n = ellipse(x, y, 0.013f * s, -0.0615f, 0.0065f, 0.0032f);
+        col = mix(col, srgb8(120, 66, 60), 0.55f * smoothstepf(px * 2.0f, -px * 2.0f, n));
     }
     // Mouth: the upper lip a bow, the lower fuller and lit, the line between dark.
     float mx = x, my = y + 0.108f;
-    float bow = 0.006f * dcos(mx / 0.045f * PI * 1.5f) + 0.004f;
-    float upper = std::fmax(std::fabs(mx) - 0.046f, std::fmax(-my, my - bow - 0.009f * (1.0f - sq(mx / 0.046f))));
+    // The upper lip's top: thin at the corners, two soft peaks of the bow
+    // either side of a dip under the philtrum.
+    float across = saturate(1.0f - sq(mx / 0.046f));
+    float top = 0.0088f * dpow(across, 0.7f) + 0.0035f * dexp(-sq((std::fabs(mx) - 0.011f) / 0.008f))
+                - 0.0022f * dexp(-sq(mx / 0.005f));
+    float upper = std::fmax(std::fabs(mx) - 0.046f, std::fmax(-my, my - top));
     float lower = ellipse(mx, my, 0.0f, -0.0025f, 0.04f, 0.013f);
     lower = std::fmax(lower, my - 0.0f);
     Rgb lip = srgb8(184, 86, 88);
