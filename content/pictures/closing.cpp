@@ -26,16 +26,7 @@ bool paint_closing(const std::string &path)
         Rgb sky = mix(glow, mix(pal::shade(), pal::sky_high(), 0.5f), smoothstepf(-0.05f, 0.45f, e));
         float sun = dexp(-(f.x * f.x * 6.0f + e * e * 30.0f));
         sky = sky + pal::cream() * (0.4f * sun);
-        // Thin bands of evening cloud, lit from below by the sun under the
-        // horizon: golden low down, rose higher up, their undersides brightest.
-        float cl = fbm2(f.x * 1.6f + 0.8f * e, e * 11.0f, 5, 2101u);
-        float below = fbm2(f.x * 1.6f + 0.8f * (e - 0.012f), (e - 0.012f) * 11.0f, 5, 2101u);
-        float cov = smoothstepf(0.08f, 0.32f, cl) * smoothstepf(0.02f, 0.12f, e) * smoothstepf(0.62f, 0.4f, e);
-        float underside = saturate((cl - below) * 6.0f);
-        Rgb body = mix(mix(pal::rust(), pal::shade(), 0.45f), mix(pal::rust(), pal::amber(), 0.4f), saturate(0.7f - e * 1.6f));
-        Rgb rim = mix(pal::amber(), pal::cream(), saturate(0.6f - e * 2.0f)) * 1.1f;
-        Rgb cloud = mix(body, rim, underside * (0.5f + 0.5f * sun));
-        sky = mix(sky, cloud, 0.85f * cov);
+        sky = evening_clouds(sky, f.x, e, sun, 2101u);
         sky = evening_woods(sky, f.x, f.y, -0.118f, glow, 2102u);
         return rgba(finish(sky, f.x, f.y, ASPECT, 2104u, 0.3f), 1.0f);
     });

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "fmath.h"
+
 #include "balloon_shape.h"
 #include "lettering.h"
 #include "palette.h"
@@ -34,8 +36,11 @@ bool paint_greetings(const std::string &path)
         float e = f.y + 0.36f;
         Rgb sky = mix(mix(pal::amber(), pal::cream(), 0.3f) * 0.75f, pal::shade(), smoothstepf(0.0f, 0.55f, e));
         sky = mix(sky, pal::ink() * 1.4f, smoothstepf(0.5f, 0.9f, e));
-        float band = fbm2(f.x * 3.0f, e * 12.0f, 4, 1501u);
-        sky = mix(sky, mix(pal::rust(), pal::amber(), 0.5f) * 0.7f, 0.35f * smoothstepf(0.1f, 0.5f, band) * (1.0f - smoothstepf(0.0f, 0.35f, e)));
+        // The same evening clouds as the closing picture's, low over the
+        // woods and clear of the names.
+        float sun = dexp(-(f.x * f.x * 4.0f + e * e * 30.0f));
+        Rgb clouded = evening_clouds(sky, f.x, e * 1.4f, sun, 1501u);
+        sky = mix(sky, clouded, smoothstepf(0.32f, 0.18f, e));
         sky = evening_woods(sky, f.x, f.y, -0.345f, mix(pal::amber(), pal::cream(), 0.3f), 1502u);
         return rgba(finish(sky, f.x, f.y, ASPECT, 1504u, 0.45f), 1.0f);
     });

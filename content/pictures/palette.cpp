@@ -158,3 +158,16 @@ Rgb evening_woods(Rgb sky, float x, float y, float horizon, Rgb glow, uint32_t s
     }
     return sky;
 }
+
+Rgb evening_clouds(Rgb sky, float x, float e, float sun, uint32_t seed)
+{
+    float cl = fbm2(x * 1.6f + 0.8f * e, e * 11.0f, 5, seed);
+    float below = fbm2(x * 1.6f + 0.8f * (e - 0.012f), (e - 0.012f) * 11.0f, 5, seed);
+    float cov = smoothstepf(0.08f, 0.32f, cl) * smoothstepf(0.02f, 0.12f, e) * smoothstepf(0.62f, 0.4f, e);
+    float underside = saturate((cl - below) * 6.0f);
+    Rgb body = mix(mix(pal::rust(), pal::shade(), 0.45f), mix(pal::rust(), pal::amber(), 0.4f), saturate(0.7f - e * 1.6f));
+    Rgb rim = mix(pal::amber(), pal::cream(), saturate(0.6f - e * 2.0f)) * 1.1f;
+    Rgb cloud = mix(body, rim, underside * (0.5f + 0.5f * sun));
+    sky = mix(sky, cloud, 0.85f * cov);
+    return sky;
+}

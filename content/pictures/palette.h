@@ -44,6 +44,12 @@ float cloud_density(float x, float y, uint32_t seed);
 // pictures shown mirrored there.
 void paint_sky(Canvas &c, float horizon, float top, float xscale, float xoffset, uint32_t seed, bool mirror_edges);
 
+// Thin bands of evening cloud over a sky colour, lit from below by a sun
+// under the horizon: golden low down, rose higher up, their undersides
+// brightest where the sun (0 to 1) is strong. e is the height above the
+// horizon in frame units.
+Rgb evening_clouds(Rgb sky, float x, float e, float sun, uint32_t seed);
+
 // Two lines of conifers against a low sun, over a sky colour at (x, y): a
 // far one pale in the evening haze with its foot at the frame height
 // horizon, a near one dark below it, each a row of spires.
