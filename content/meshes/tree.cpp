@@ -139,6 +139,41 @@ static MeshBuilder facing_an_eye(const MeshBuilder &crown)
     return mb_keep_triangles(crown, keep);
 }
 
+// Whether the way from eye to p passes through the sphere (c, r). The points
+// so hidden behind one sphere form a convex set, so a triangle whose corners
+// all lie in it lies in it whole.
+static bool behind(Vec3 eye, Vec3 p, Vec3 c, float r)
+{
+    Vec3 d = p - eye;
+    float t = std::min(std::max(dot(c - eye, d) / dot(d, d), 0.0f), 1.0f);
+    return length(eye + d * t - c) < r;
+}
+
+// A face behind another cluster's inner sphere from every one of the three
+// views is hidden in each: drop it too.
+static MeshBuilder unseen_dropped(const MeshBuilder &crown, const std::vector<Tip> &tips)
+{
+    std::vector<Vec3> eyes = forest_eyes();
+    std::vector<bool> keep(crown.tri.size() / 3);
+    for (size_t t = 0; t < keep.size(); t++) {
+        const uint32_t *c = &crown.tri[3 * t];
+        for (Vec3 eye : eyes) {
+            bool hidden = false;
+            for (size_t j = 0; j < tips.size() && !hidden; j++) {
+                Vec3 centre = tips[j].at + v3(0.0f, 0.3f, 0.0f);
+                float inner = tips[j].size * MIN_LUMP * 0.97f;
+                hidden = behind(eye, crown.pos[c[0]], centre, inner) && behind(eye, crown.pos[c[1]], centre, inner) &&
+                         behind(eye, crown.pos[c[2]], centre, inner);
+            }
+            if (!hidden) {
+                keep[t] = true;
+                break;
+            }
+        }
+    }
+    return mb_keep_triangles(crown, keep);
+}
+
 // The clusters nearest the forest's eyes first: the depth test then turns
 // away most of the hidden ones before they are shaded and blended.
 static std::vector<Tip> nearest_first(std::vector<Tip> tips)
@@ -172,7 +207,7 @@ static MeshBuilder crown_from(const std::vector<Tip> &tips)
             b.nrm[v] = normalize(b.nrm[v] * 0.4f + normalize(b.pos[v] - centre) * 0.6f);
         mb_append(crown, b);
     }
-    return box_projected(facing_an_eye(without_buried(crown, tips)), LEAF_SCALE);
+    return box_projected(unseen_dropped(facing_an_eye(without_buried(crown, tips)), tips), LEAF_SCALE);
 }
 
 bool make_tree(const std::string &tree_path, const std::string &crown_path)
