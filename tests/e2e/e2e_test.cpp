@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e_run.h"
+#include "xserver.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -86,83 +87,18 @@ TEST(EndToEnd, PlaysEveryRowAndEndsByItselfWhenTheMusicEnds)
 
 namespace {
 
-// An X server of the test's own, larger than the demo's mode, with a
-// 1024 x 768 mode added, so that the switch and its undoing are real.
-struct Server {
-    pid_t xvfb = -1, helper = -1;
-    std::string display;
-
-    Server()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        xvfb = fork();
-        if (xvfb == 0) {
-            dup2(fds[1], 3);
-            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten",
-                   "tcp", "+extension", "RANDR", "+extension", "GLX", (char *)nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        char buf[16] = {};
-        ssize_t got = read(fds[0], buf, sizeof buf - 1);
-        close(fds[0]);
-        if (got <= 0)
-            return;
-        display = ":" + std::string(buf, strcspn(buf, "\n"));
-        int out[2];
-        if (pipe(out) != 0)
-            return;
-        helper = fork();
-        if (helper == 0) {
-            dup2(out[1], 1);
-            setenv("DISPLAY", display.c_str(), 1);
-            execl(NIMBORA_MODEHELPER, "nimbora-modehelper", (char *)nullptr);
-            _exit(127);
-        }
-        close(out[1]);
-        char ready[8] = {};
-        got = read(out[0], ready, sizeof ready - 1);
-        close(out[0]);
-    }
-    ~Server()
-    {
-        for (pid_t p : {helper, xvfb})
-            if (p > 0) {
-                kill(p, SIGTERM);
-                waitpid(p, nullptr, 0);
-            }
-    }
-    std::string size() const
-    {
-        Display *d = XOpenDisplay(display.c_str());
-        if (!d)
-            return "no display";
-        XRRScreenConfiguration *conf = XRRGetScreenInfo(d, DefaultRootWindow(d));
-        Rotation rotation;
-        SizeID current = XRRConfigCurrentConfiguration(conf, &rotation);
-        int n = 0;
-        XRRScreenSize *sizes = XRRConfigSizes(conf, &n);
-        std::string text =
-            std::to_string(sizes[current].width) + "x" + std::to_string(sizes[current].height);
-        XRRFreeScreenConfigInfo(conf);
-        XCloseDisplay(d);
-        return text;
-    }
-    void press_escape() const
-    {
-        Display *d = XOpenDisplay(display.c_str());
-        if (!d)
-            return;
-        // No window manager here: the keyboard focus follows the pointer.
-        XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, 500, 400);
-        XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Escape), True, 0);
-        XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Escape), False, 0);
-        XSync(d, False);
-        XCloseDisplay(d);
-    }
-};
+// No window manager on a private server: the keyboard focus follows the pointer.
+void press_escape(const std::string &display)
+{
+    Display *d = XOpenDisplay(display.c_str());
+    if (!d)
+        return;
+    XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, 500, 400);
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Escape), True, 0);
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Escape), False, 0);
+    XSync(d, False);
+    XCloseDisplay(d);
+}
 
 int playing_streams()
 {
@@ -212,9 +148,9 @@ TEST(EndToEnd, EscapeDuringASceneExitsRestoresTheModeAndStopsTheMusic)
 {
     const char *sink = getenv("NIMBORA_BENCH_SINK");
     ASSERT_NE(sink, nullptr) << "run inside tools/bench (it provides the audio server)";
-    Server server;
+    XServer server("1280x1024", true);
     ASSERT_FALSE(server.display.empty());
-    ASSERT_EQ(server.size(), "1280x1024");
+    ASSERT_EQ(screen_size(server.display), "1280x1024");
     std::string dir = scratch_demo(60);
 
     // A freshly started recorder hears nothing for about two seconds.
@@ -232,17 +168,17 @@ TEST(EndToEnd, EscapeDuringASceneExitsRestoresTheModeAndStopsTheMusic)
     ASSERT_EQ(playing_streams(), 0);
     Demo demo = start_demo(dir, "200", server.display);  // the side view of the chase
     ASSERT_TRUE(wait_for_frames(demo, 5, 30)) << read_file(demo.out);
-    EXPECT_EQ(server.size(), "1024x768");
+    EXPECT_EQ(screen_size(server.display), "1024x768");
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(playing_streams(), 1) << "the demo plays one stream";
 
     double escape_at = seconds_since(recording_started);
-    server.press_escape();
+    press_escape(server.display);
     int status = wait_demo(demo, 10);
     double exited_at = seconds_since(recording_started);
     EXPECT_EQ(status, 0) << read_file(demo.out);
     EXPECT_LT(exited_at - escape_at, 3) << "Escape ends the demo after the frame in progress";
-    EXPECT_EQ(server.size(), "1280x1024") << "the mode is restored";
+    EXPECT_EQ(screen_size(server.display), "1280x1024") << "the mode is restored";
     EXPECT_EQ(playing_streams(), 0);
     for (auto &f : frames_of(demo))
         EXPECT_EQ(f.t, 200);

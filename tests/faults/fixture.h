@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "demo_run.h"
+#include "xserver.h"
 
 using Env = std::vector<std::pair<std::string, std::string>>;
 
@@ -57,21 +58,12 @@ std::string every_row_times(int per_row = 2);
 
 // ---- the X side ----
 // The current screen size of a display, "1024x768"; "" without a display.
-std::string screen_size(const std::string &display);
 // Waits until the window is viewable, gives it the focus and types Escape.
 bool press_escape(const std::string &display, Window w);
 // Sends WM_DELETE_WINDOW the way a window manager passes on a close request.
 bool request_close(const std::string &display, Window w);
 // Asks the window manager to close the window (_NET_CLOSE_WINDOW), as a pager would.
 bool close_through_window_manager(const std::string &display, Window w);
-
-// A private Xvfb; with a mode helper it offers 1024 x 768 besides its own size.
-struct XServer {
-    pid_t xvfb = -1, helper = -1;
-    std::string display;
-    XServer(const char *size, bool add_mode, bool glx = true);
-    ~XServer();
-};
 
 // A private PulseAudio with a null sink, reached through PULSE_SERVER.
 struct AudioServer {

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "demo_run.h"
+#include "xserver.h"
 
 namespace {
 
@@ -114,78 +115,6 @@ TEST(Window, FullScreenAtTheOriginWithTheDemosAttributes)
 
 // ---- display modes, on X servers of our own with sizes of our choosing ----
 
-namespace {
-
-struct Server {
-    pid_t xvfb = -1, helper = -1;
-    std::string display;
-
-    Server(const char *size, bool add_mode)
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        xvfb = fork();
-        if (xvfb == 0) {
-            dup2(fds[1], 3);
-            std::string screen = std::string(size) + "x24";
-            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten",
-                   "tcp", "+extension", "RANDR", "+extension", "GLX", (char *)nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        char buf[16] = {};
-        ssize_t got = read(fds[0], buf, sizeof buf - 1);
-        close(fds[0]);
-        if (got <= 0)
-            return;
-        display = ":" + std::string(buf, strcspn(buf, "\n"));
-        if (add_mode) {
-            int out[2];
-            if (pipe(out) != 0)
-                return;
-            helper = fork();
-            if (helper == 0) {
-                dup2(out[1], 1);
-                setenv("DISPLAY", display.c_str(), 1);
-                execl(NIMBORA_MODEHELPER, "nimbora-modehelper", (char *)nullptr);
-                _exit(127);
-            }
-            close(out[1]);
-            char ready[8] = {};
-            got = read(out[0], ready, sizeof ready - 1);  // "ready" once the mode exists
-            close(out[0]);
-        }
-    }
-    ~Server()
-    {
-        for (pid_t p : {helper, xvfb})
-            if (p > 0) {
-                kill(p, SIGTERM);
-                waitpid(p, nullptr, 0);
-            }
-    }
-    // The current screen size as RandR reports it.
-    std::string size()
-    {
-        Display *d = XOpenDisplay(display.c_str());
-        if (!d)
-            return "no display";
-        XRRScreenConfiguration *conf = XRRGetScreenInfo(d, DefaultRootWindow(d));
-        Rotation rotation;
-        SizeID current = XRRConfigCurrentConfiguration(conf, &rotation);
-        int n = 0;
-        XRRScreenSize *sizes = XRRConfigSizes(conf, &n);
-        std::string text = std::to_string(sizes[current].width) + "x" +
-                           std::to_string(sizes[current].height);
-        XRRFreeScreenConfigInfo(conf);
-        XCloseDisplay(d);
-        return text;
-    }
-};
-
-}  // namespace
-
 struct ModeCase {
     const char *name;
     const char *screen;
@@ -201,12 +130,12 @@ class DisplayMode : public ::testing::TestWithParam<ModeCase> {};
 TEST_P(DisplayMode, SwitchedWhereItExistsAndRestoredAtExit)
 {
     const ModeCase &c = GetParam();
-    Server server(c.screen, c.add_mode);
+    XServer server(c.screen, c.add_mode);
     ASSERT_FALSE(server.display.empty());
-    ASSERT_EQ(server.size(), c.screen);
+    ASSERT_EQ(screen_size(server.display), c.screen);
     DemoRun run = start_demo({{"DISPLAY", server.display}});
     ASSERT_TRUE(wait_for_lines(run, "swap", 3, 30)) << read_file(run.out);
-    EXPECT_EQ(server.size(), c.during);
+    EXPECT_EQ(screen_size(server.display), c.during);
     if (c.stop) {
         kill(run.pid, c.stop);
     } else {
@@ -218,7 +147,7 @@ TEST_P(DisplayMode, SwitchedWhereItExistsAndRestoredAtExit)
         XCloseDisplay(d);
     }
     EXPECT_EQ(wait_demo(run, 20), 0) << read_file(run.out);
-    EXPECT_EQ(server.size(), c.screen);
+    EXPECT_EQ(screen_size(server.display), c.screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -231,16 +160,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DisplayModeRefused, XErrorIsPrintedAndTheDemoGoesOn)
 {
-    Server server("1280x1024", true);
+    XServer server("1280x1024", true);
     ASSERT_FALSE(server.display.empty());
     DemoRun run = start_demo({{"DISPLAY", server.display}, {"NIMBORA_OBSERVE_REFUSED_RATE", "77"}});
     ASSERT_TRUE(wait_for_lines(run, "swap", 3, 30)) << read_file(run.out);
-    EXPECT_EQ(server.size(), "1280x1024");
+    EXPECT_EQ(screen_size(server.display), "1280x1024");
     int swaps = count_lines(run, "swap");
     EXPECT_TRUE(wait_for_lines(run, "swap", swaps + 3, 10)) << "the demo stopped drawing";
     kill(run.pid, SIGTERM);
     EXPECT_EQ(wait_demo(run, 20), 0);
-    EXPECT_EQ(server.size(), "1280x1024");
+    EXPECT_EQ(screen_size(server.display), "1280x1024");
     std::string out = read_file(run.out);
     EXPECT_NE(out.find("x11: X error: BadValue"), std::string::npos) << out;
     EXPECT_EQ(count_lines(run, "mode"), 2) << "a switch and a restore";
