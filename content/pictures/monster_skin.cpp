@@ -15,6 +15,30 @@ static const float PI = 3.14159265f;
 
 static float ellipse(float x, float y, float rx, float ry) { return (std::sqrt(x * x / (rx * rx) + y * y / (ry * ry)) - 1.0f) * std::fmin(rx, ry); }
 
+// The back and tail are seen from close behind in the forest: bake their
+// relief as a factor on the colour. Flanks turn away into shade, the arms and
+// the overhanging head shadow the body under them, and the light from above
+// catches the tops of the shoulders.
+static float back_relief(float u, float v, float front)
+{
+    float behind = 1.0f - front;
+    float side = sq(dsin(2.0f * PI * u));  // 1 on the flanks, where the arms hang
+    float k = (1.0f - 0.45f * side) * (1.0f - 0.2f * behind);
+    // Light from above: the back darkens towards the hips and tail.
+    k *= 1.0f - 0.3f * behind * (1.0f - smoothstepf(0.1f, 0.62f, v));
+    // The arms hang at u 0.25-0.35 and 0.65-0.75 from v 0.3 to the shoulders
+    // at 0.69; the back of the head overhangs the neck at 0.76.
+    float under_arm = smoothstepf(0.26f, 0.36f, v) * (1.0f - smoothstepf(0.56f, 0.64f, v));
+    k *= 1.0f - 0.45f * under_arm * side;
+    float under_neck = dexp(-sq((v - 0.765f) / 0.025f));
+    k *= 1.0f - 0.45f * under_neck * behind;
+    float shoulder = dexp(-sq((v - 0.69f) / 0.035f)) * saturate(1.4f - 1.6f * front);
+    k += 0.7f * shoulder;
+    // The spine's ridge down the back and tail, lit.
+    float spine = dexp(-sq(std::fmin(u, 1.0f - u) / 0.035f)) * (1.0f - smoothstepf(0.68f, 0.72f, v));
+    return k * (1.0f + 0.25f * spine);
+}
+
 bool paint_monster_skin(const std::string &path)
 {
     Canvas c = canvas_make(1024, 1024);
@@ -35,7 +59,7 @@ bool paint_monster_skin(const std::string &path)
         // Dark spots along the back.
         Cell sp = worley2(u * 12.0f, v * 10.0f, 803u, 0.9f, 12, 0);
         float spot = (1.0f - smoothstepf(0.18f, 0.3f, sp.f1)) * (1.0f - front) * (hash_float(sp.id) < 0.6f ? 1.0f : 0.0f);
-        col = mix(col, srgb8(30, 40, 44), 0.7f * spot);
+        col = mix(col, srgb8(18, 26, 30), 0.9f * spot);
         // Each scale a low dome lit from the upper left, its seam dark.
         float sdx = (u * 64.0f - sc.cx) / 0.7f, sdy = (v * 56.0f - sc.cy) / 0.7f;
         float srim = saturate(1.0f - sc.edge / 0.3f);
@@ -79,6 +103,7 @@ bool paint_monster_skin(const std::string &path)
         }
         // Baked front light: the face and belly turned to the viewer are lit.
         col = col * (0.55f + 0.55f * front);
+        col = col * back_relief(u, v, front);
         return rgba(col, 1.0f);
     });
     return canvas_write_png(c, path, false, 5u);
