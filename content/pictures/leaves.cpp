@@ -16,14 +16,14 @@ struct Leaf {
 // crown reads as masses of foliage rather than an even green.
 static float cluster_light(float u, float v)
 {
-    const int P = 5;
+    const int P = 3;
     Cell c = worley2(u * P, v * P, 93u, 0.8f, P, P);
     float r = 0.75f;
     float dx = (u * P - c.cx) / r, dy = (v * P - c.cy) / r;
     float d2 = dx * dx + dy * dy;
-    if (d2 >= 1.0f) return 0.3f;
+    if (d2 >= 1.0f) return 0.18f;
     float nz = std::sqrt(1.0f - d2);
-    return 0.3f + 1.1f * wrap_light(dx, -dy, nz, 0.2f) * (0.5f + 0.5f * nz);
+    return 0.18f + 1.45f * wrap_light(dx, -dy, nz, 0.2f) * (0.3f + 0.7f * nz);
 }
 
 bool paint_leaves(const std::string &path)
@@ -35,7 +35,7 @@ bool paint_leaves(const std::string &path)
         for (int x = 0; x < N; x++) {
             float u = (float)x / N, v = (float)y / N;
             float n = fbm2_tile(u * 6.0f, v * 6.0f, 4, 91u, 6, 6);
-            canvas_px(c, x, y) = rgba(mix(pal::pine() * 0.45f, pal::pine() * 0.8f, 0.5f + n), 1.0f);
+            canvas_px(c, x, y) = rgba(mix(pal::pine() * 0.22f, pal::pine() * 0.45f, 0.5f + n), 1.0f);
         }
     Rng rng = rng_make(92u);
     std::vector<Leaf> leaves;
