@@ -26,6 +26,7 @@
 
 #include "glapi.h"
 #include "mesh3d.h"
+#include "nimbora.h"
 #include "texture.h"
 
 // ---- what to draw ----------------------------------------------------------------
@@ -96,38 +97,15 @@ static bool write_png(const char *path, int w, int h, const std::vector<unsigned
     return fclose(f) == 0;
 }
 
-// The demo's fixed state: projection, light 0 at (1, 1, 1) in eye space,
-// colour material, blending, the clear colour.
+// The demo's fixed state, seen with the view's own field of view and texture mode.
 static void set_demo_state(int w, int h, float fov, bool modulate)
 {
     glViewport(0, 0, w, h);
-    glClearColor(0.42f, 0.5f, 0.55f, 1.0f);
-    glMatrixMode(GL_PROJECTION);
+    set_fixed_state();  // leaves the projection matrix current
     glLoadIdentity();
-    gluPerspective(fov, 4.0 / 3.0, 1.0, 15000.0);
+    gluPerspective(fov, 1.3333333333333333, 1, 15000);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_NORMALIZE);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnable(GL_LIGHTING);
-    float zero[] = {0, 0, 0, 0}, amb[] = {0.75f, 0.75f, 0.75f, 1}, one[] = {1, 1, 1, 1}, pos[] = {1, 1, 1, 1};
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, zero);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, amb);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, one);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, one);
-    glLightfv(GL_LIGHT0, GL_POSITION, pos);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_COLOR_MATERIAL);
-    glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, one);
-    glMateriali(GL_FRONT, GL_SHININESS, 10);
-    glMaterialfv(GL_FRONT, GL_EMISSION, zero);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, modulate ? GL_MODULATE : GL_DECAL);
 }
 

@@ -31,6 +31,10 @@ void init_nimbora(int width, int height);
 void free_nimbora();
 // Clears the frame and draws the scene whose window holds the demo time.
 void draw_nimbora();
+// The GL state every scene relies on (clear colour, perspective, depth test,
+// client arrays, light 0 fixed to the viewer, blending, colour material).
+// Part of init_nimbora; it leaves the projection matrix current.
+void set_fixed_state();
 
 // One row of the timeline: the scene runs when start < t < end (both open;
 // the first row has no lower bound and the last no upper bound).
