@@ -8,27 +8,17 @@
 // The one exception is the balloon's jets, point sprites whose picture is a
 // soft puff in its alpha: decal mode would show every sprite as a square of
 // the lit colour, so a sprite shows its picture alone, as translucent as the
-// picture says. A sprite is known by its coordinates: they run across it
-// exactly along the screen's axes, one whole picture over the jets' point
-// size (9 pixels), which no mesh's mapping does.
+// picture says. A sprite is known by its third texture coordinate: sprite
+// coordinates replace it with 0, where the vertex stage gives every mesh 1.
 
 uniform sampler2D texture;
 
-const float SPRITE_STEP = 1.0 / 9.0;    // the jets' point size, in pixels
 const float PUFF_EDGE = 0.3;            // fainter texels leave the depth alone
-
-bool is_sprite(vec2 st)
-{
-    vec2 ds = vec2(dFdx(st.s), dFdy(st.s));
-    vec2 dt = vec2(dFdx(st.t), dFdy(st.t));
-    return abs(ds.y) < 1e-5 && abs(dt.x) < 1e-5
-        && abs(abs(ds.x) - SPRITE_STEP) < 1e-4 && abs(abs(dt.y) - SPRITE_STEP) < 1e-4;
-}
 
 void main()
 {
     vec4 picture = texture2D(texture, gl_TexCoord[0].st);
-    if (is_sprite(gl_TexCoord[0].st)) {
+    if (gl_TexCoord[0].p < 0.5) {
         // Where the puff is thin nothing is drawn, so that what is drawn
         // behind it later still shows there; what is drawn is dense enough at
         // its rim that the clear colour it hides there (where the sky comes

@@ -5,7 +5,9 @@
 // so that a surface looks the same whether a program draws it or not.
 //
 // Gives the fragment stage: gl_TexCoord[0], gl_Color (the lit colour), and
-// eye_position, eye_normal in eye coordinates.
+// eye_position, eye_normal in eye coordinates. The third texture coordinate is
+// 1 on every mesh: a point sprite's coordinates replace it with 0, which is how
+// the fragment stage tells the jets from the meshes.
 
 varying vec3 eye_position;
 varying vec3 eye_normal;
@@ -34,6 +36,6 @@ void main()
     eye_position = eye.xyz;
     eye_normal = normalize(gl_NormalMatrix * gl_Normal);
     gl_FrontColor = fixed_lighting(eye_position, eye_normal, gl_Color);
-    gl_TexCoord[0] = gl_MultiTexCoord0;
+    gl_TexCoord[0] = vec4(gl_MultiTexCoord0.st, 1.0, gl_MultiTexCoord0.q);
     gl_Position = ftransform();
 }
