@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 // ---- shape --------------------------------------------------------------------
 static const float PI = 3.14159265358979f;
@@ -72,37 +73,22 @@ static void grow(MeshBuilder &wood, std::vector<Tip> &tips, Rng &rng, Vec3 from,
     }
 }
 
-// The clusters overlap deeply: a triangle with all three corners inside
-// another cluster's solid can never be seen, and dropping those halves the
-// crown (and what it costs to draw three times a frame) without changing a
-// pixel. The lumps never take a cluster's surface below MIN_LUMP of its size.
-static const float MIN_LUMP = 1.0f - 0.28f;
+// The three places the forest scene puts the tree, as its own transforms in
+// call order: eye = move + turn[0](turn[1](p)). The crown and the trunk are
+// seen from nowhere else.
+struct View {
+    Vec3 move;
+    Vec3 axis[2];
+    float degrees[2];
+    int turns;
+};
+static const View VIEWS[3] = {
+    {{-4.8f, -6.2f, -6.5f}, {{1, 0, 0}, {0, 0, 0}}, {-53.0f, 0.0f}, 1},
+    {{4.7f, -3.7f, -6.5f}, {{1, 0, 0}, {0, 1, 0}}, {-62.0f, 36.0f}, 2},
+    {{1.2f, -10.0f, -12.6f}, {{1, 0.6f, 0}, {0, 0, 0}}, {-67.0f, 0.0f}, 1},
+};
+static const float TAN_HALF_FOV = 0.57735f, ASPECT = 4.0f / 3.0f, NEAR = 1.0f;
 
-static MeshBuilder without_buried(const MeshBuilder &crown, const std::vector<Tip> &tips)
-{
-    // The inner sphere of a cluster is convex: a triangle whose corners all
-    // lie in the same one lies in it whole.
-    size_t per_ball = crown.pos.size() / tips.size();
-    std::vector<bool> keep(crown.tri.size() / 3, true);
-    for (size_t t = 0; t < keep.size(); t++) {
-        const uint32_t *c = &crown.tri[3 * t];
-        for (size_t j = 0; j < tips.size() && keep[t]; j++) {
-            if (j == c[0] / per_ball)
-                continue;
-            Vec3 centre = tips[j].at + v3(0.0f, 0.3f, 0.0f);
-            float inner = tips[j].size * MIN_LUMP * 0.97f;
-            bool inside = true;
-            for (int k = 0; k < 3; k++)
-                inside = inside && length(crown.pos[c[k]] - centre) < inner;
-            keep[t] = !inside;
-        }
-    }
-    return mb_keep_triangles(crown, keep);
-}
-
-// Where the forest scene's eye lies in the coordinates of each of its three
-// trees (their translations and turns undone); the crown is seen from nowhere
-// else.
 static Vec3 rotate_about(Vec3 p, Vec3 axis, float degrees)
 {
     Vec3 k = normalize(axis);
@@ -110,68 +96,156 @@ static Vec3 rotate_about(Vec3 p, Vec3 axis, float degrees)
     return p * c + cross(k, p) * s + k * (dot(k, p) * (1.0f - c));
 }
 
-static std::vector<Vec3> forest_eyes()
+static Vec3 to_eye_space(const View &v, Vec3 p)
 {
-    return {
-        rotate_about(v3(4.8f, 6.2f, 6.5f), v3(1, 0, 0), 53.0f),
-        rotate_about(rotate_about(v3(-4.7f, 3.7f, 6.5f), v3(1, 0, 0), 62.0f), v3(0, 1, 0), -36.0f),
-        rotate_about(v3(-1.2f, 10.0f, 12.6f), v3(1, 0.6f, 0), 67.0f),
-    };
+    for (int i = v.turns - 1; i >= 0; i--)
+        p = rotate_about(p, v.axis[i], v.degrees[i]);
+    return p + v.move;
 }
 
-// What is left of the clusters is still the closed outline of their union, so
-// a face turned away from every eye lies behind one turned towards it: those
-// go too. The margin keeps the faces at the outline.
-static MeshBuilder facing_an_eye(const MeshBuilder &crown)
+static Vec3 eye_of(const View &v)
 {
-    std::vector<Vec3> eyes = forest_eyes();
-    std::vector<bool> keep(crown.tri.size() / 3);
-    for (size_t t = 0; t < keep.size(); t++) {
-        const uint32_t *c = &crown.tri[3 * t];
-        Vec3 a = crown.pos[c[0]], b = crown.pos[c[1]], d = crown.pos[c[2]];
-        // The clusters keep the sphere's outward winding; their normals lean
-        // towards the crown's middle and cannot say which way a face looks.
-        Vec3 face = normalize(cross(b - a, d - a));
-        Vec3 centre = (a + b + d) * (1.0f / 3.0f);
-        for (Vec3 eye : eyes)
-            keep[t] = keep[t] || dot(face, normalize(eye - centre)) > -0.15f;
+    Vec3 p = -v.move;
+    for (int i = 0; i < v.turns; i++)
+        p = rotate_about(p, v.axis[i], -v.degrees[i]);
+    return p;
+}
+
+// Whether the triangle can reach the screen: not wholly beyond one side of the
+// view's frustum (a small margin for the sides).
+static bool in_view(const View &v, const Vec3 corner[3])
+{
+    int outside[5] = {0, 0, 0, 0, 0};
+    for (int k = 0; k < 3; k++) {
+        Vec3 e = to_eye_space(v, corner[k]);
+        float w = -e.z * 1.05f;
+        outside[0] += e.z > -NEAR;
+        outside[1] += e.x > w * TAN_HALF_FOV * ASPECT;
+        outside[2] += e.x < -w * TAN_HALF_FOV * ASPECT;
+        outside[3] += e.y > w * TAN_HALF_FOV;
+        outside[4] += e.y < -w * TAN_HALF_FOV;
     }
-    return mb_keep_triangles(crown, keep);
+    for (int n : outside)
+        if (n == 3)
+            return false;
+    return true;
 }
 
-// Whether the way from eye to p passes through the sphere (c, r). The points
-// so hidden behind one sphere form a convex set, so a triangle whose corners
-// all lie in it lies in it whole.
-static bool behind(Vec3 eye, Vec3 p, Vec3 c, float r)
+// A leaf cluster as something that hides what lies behind it: its triangles
+// in the unculled crown, and two spheres, one inside its surface everywhere
+// (a way through it is surely blocked) and one round it (a way that misses it
+// is surely clear). The lumps never take the surface below MIN_LUMP of the
+// cluster's size, nor above 2 - MIN_LUMP.
+static const float MIN_LUMP = 1.0f - 0.28f;
+
+struct Cluster {
+    Vec3 centre;
+    float inner, outer;
+    size_t first, count;   // its triangles
+};
+
+static float segment_distance(Vec3 from, Vec3 to, Vec3 c)
 {
-    Vec3 d = p - eye;
-    float t = std::min(std::max(dot(c - eye, d) / dot(d, d), 0.0f), 1.0f);
-    return length(eye + d * t - c) < r;
+    Vec3 d = to - from;
+    float t = std::min(std::max(dot(c - from, d) / dot(d, d), 0.0f), 1.0f);
+    return length(from + d * t - c);
 }
 
-// A face behind another cluster's inner sphere from every one of the three
-// views is hidden in each: drop it too.
-static MeshBuilder unseen_dropped(const MeshBuilder &crown, const std::vector<Tip> &tips)
+// Whether the way from `from` to `to` crosses the triangle before it ends.
+static bool crosses(Vec3 from, Vec3 to, Vec3 a, Vec3 b, Vec3 c)
 {
-    std::vector<Vec3> eyes = forest_eyes();
-    std::vector<bool> keep(crown.tri.size() / 3);
-    for (size_t t = 0; t < keep.size(); t++) {
-        const uint32_t *c = &crown.tri[3 * t];
-        for (Vec3 eye : eyes) {
-            bool hidden = false;
-            for (size_t j = 0; j < tips.size() && !hidden; j++) {
-                Vec3 centre = tips[j].at + v3(0.0f, 0.3f, 0.0f);
-                float inner = tips[j].size * MIN_LUMP * 0.97f;
-                hidden = behind(eye, crown.pos[c[0]], centre, inner) && behind(eye, crown.pos[c[1]], centre, inner) &&
-                         behind(eye, crown.pos[c[2]], centre, inner);
-            }
-            if (!hidden) {
-                keep[t] = true;
-                break;
-            }
+    Vec3 d = to - from, e1 = b - a, e2 = c - a;
+    Vec3 h = cross(d, e2);
+    float det = dot(e1, h);
+    if (std::fabs(det) < 1e-12f)
+        return false;
+    float f = 1.0f / det;
+    Vec3 s = from - a;
+    float u = f * dot(s, h);
+    if (u < 0.0f || u > 1.0f)
+        return false;
+    Vec3 q = cross(s, e1);
+    float w = f * dot(d, q);
+    if (w < 0.0f || u + w > 1.0f)
+        return false;
+    float t = f * dot(e2, q);
+    return t > 1e-4f && t < 1.0f - 1e-4f;
+}
+
+// Whether p is seen from eye past the crown's clusters. Every cluster surface,
+// buried or not, lies inside the crown, so a way that meets any of them has
+// passed the crown's outline first.
+static bool clear_way(Vec3 eye, Vec3 p, const MeshBuilder &crown, const std::vector<Cluster> &clusters, size_t self)
+{
+    for (const Cluster &c : clusters) {
+        float gap = segment_distance(eye, p, c.centre);
+        if (gap < c.inner)
+            return false;
+        if (gap > c.outer)
+            continue;
+        for (size_t t = c.first; t < c.first + c.count; t++) {
+            const uint32_t *k = &crown.tri[3 * t];
+            if (t != self && crosses(eye, p, crown.pos[k[0]], crown.pos[k[1]], crown.pos[k[2]]))
+                return false;
         }
     }
-    return mb_keep_triangles(crown, keep);
+    return true;
+}
+
+static const int SAMPLES = 5;   // points along each edge of a triangle's grid
+
+// Where a mesh is open its inside shows, faces turned away and all: where
+// the near plane cuts it, and at the trunk's open foot, into which the second
+// view looks up from below.
+static const float FOOT_OPEN_TO = 1.0f;
+
+static bool inside_shows(const View &v, const Vec3 corner[3], bool is_crown)
+{
+    for (int k = 0; k < 3; k++)
+        if (to_eye_space(v, corner[k]).z > -NEAR - 0.5f || (!is_crown && corner[k].y < FOOT_OPEN_TO))
+            return true;
+    return false;
+}
+
+// Keeps the triangles of m that some view sees: in its frustum, facing its
+// eye (or open to it), and with a clear way from the eye to one of a grid of
+// points across the triangle. `facing` gives each triangle's outward normal.
+// A crown triangle is left out of its own ways, so as not to hide itself.
+static MeshBuilder seen_only(const MeshBuilder &m, const std::vector<Vec3> &facing, const MeshBuilder &crown,
+                             const std::vector<Cluster> &clusters, bool is_crown)
+{
+    std::vector<bool> keep(m.tri.size() / 3, false);
+    for (size_t t = 0; t < keep.size(); t++) {
+        Vec3 c[3] = {m.pos[m.tri[3 * t]], m.pos[m.tri[3 * t + 1]], m.pos[m.tri[3 * t + 2]]};
+        Vec3 middle = (c[0] + c[1] + c[2]) * (1.0f / 3.0f);
+        for (const View &v : VIEWS) {
+            Vec3 eye = eye_of(v);
+            if (keep[t] || !in_view(v, c) || (dot(facing[t], eye - middle) <= 0.0f && !inside_shows(v, c, is_crown)))
+                continue;
+            for (int i = 0; i < SAMPLES && !keep[t]; i++)
+                for (int j = 0; i + j < SAMPLES && !keep[t]; j++) {
+                    // Pulled a little towards the middle, off the shared edges.
+                    float a = (float)i / (SAMPLES - 1), b = (float)j / (SAMPLES - 1);
+                    Vec3 p = c[0] * (1.0f - a - b) + c[1] * a + c[2] * b;
+                    p = p * 0.9f + middle * 0.1f;
+                    keep[t] = clear_way(eye, p, crown, clusters, is_crown ? t : SIZE_MAX);
+                }
+        }
+    }
+    return mb_keep_triangles(m, keep);
+}
+
+static std::vector<Vec3> face_normals(const MeshBuilder &m, bool by_vertex_normals)
+{
+    std::vector<Vec3> out;
+    for (size_t t = 0; t < m.tri.size() / 3; t++) {
+        const uint32_t *k = &m.tri[3 * t];
+        Vec3 n = cross(m.pos[k[1]] - m.pos[k[0]], m.pos[k[2]] - m.pos[k[0]]);
+        if (by_vertex_normals && dot(n, m.nrm[k[0]] + m.nrm[k[1]] + m.nrm[k[2]]) < 0.0f)
+            n = -n;
+        out.push_back(n);
+    }
+    return out;
 }
 
 // The clusters nearest the forest's eyes first: the depth test then turns
@@ -179,15 +253,16 @@ static MeshBuilder unseen_dropped(const MeshBuilder &crown, const std::vector<Ti
 static std::vector<Tip> nearest_first(std::vector<Tip> tips)
 {
     Vec3 eye = {0, 0, 0};
-    for (Vec3 e : forest_eyes())
-        eye = eye + e * (1.0f / 3.0f);
+    for (const View &v : VIEWS)
+        eye = eye + eye_of(v) * (1.0f / 3.0f);
     std::stable_sort(tips.begin(), tips.end(),
                      [&](const Tip &a, const Tip &b) { return length(a.at - eye) < length(b.at - eye); });
     return tips;
 }
 
-// Leaf clusters: lumpy spheres round the twig ends.
-static MeshBuilder crown_from(const std::vector<Tip> &tips)
+// Leaf clusters: lumpy spheres round the twig ends, whole, and each
+// cluster's place in them.
+static MeshBuilder clusters_from(const std::vector<Tip> &tips, std::vector<Cluster> &clusters)
 {
     MeshBuilder ball = icosphere(2), crown;
     Vec3 centre = {0, 0, 0};
@@ -196,7 +271,7 @@ static MeshBuilder crown_from(const std::vector<Tip> &tips)
     centre = centre * (1.0f / tips.size());
     for (size_t i = 0; i < tips.size(); i++) {
         MeshBuilder b = ball;
-        Vec3 c = tips[i].at + v3(0.0f, 0.3f, 0.0f);   // as in without_buried
+        Vec3 c = tips[i].at + v3(0.0f, 0.3f, 0.0f);
         for (size_t v = 0; v < b.pos.size(); v++) {
             Vec3 d = b.pos[v];
             float lump = 1.0f + 0.28f * noise3(d.x * 2.2f + tips[i].lumps * 7.1f, d.y * 2.2f, d.z * 2.2f, SEED + 9u);
@@ -205,9 +280,12 @@ static MeshBuilder crown_from(const std::vector<Tip> &tips)
         mb_smooth_normals(b);
         for (size_t v = 0; v < b.pos.size(); v++)
             b.nrm[v] = normalize(b.nrm[v] * 0.4f + normalize(b.pos[v] - centre) * 0.6f);
+        float size = tips[i].size;
+        clusters.push_back({c, size * MIN_LUMP * 0.97f, size * (2.0f - MIN_LUMP) * 1.03f, crown.tri.size() / 3,
+                            b.tri.size() / 3});
         mb_append(crown, b);
     }
-    return box_projected(unseen_dropped(facing_an_eye(without_buried(crown, tips)), tips), LEAF_SCALE);
+    return crown;
 }
 
 bool make_tree(const std::string &tree_path, const std::string &crown_path)
@@ -216,7 +294,13 @@ bool make_tree(const std::string &tree_path, const std::string &crown_path)
     MeshBuilder wood;
     std::vector<Tip> tips;
     grow(wood, tips, rng, v3(0.0f, -0.3f, 0.0f), v3(0.05f, 1.0f, 0.02f), 3.4f, 0.42f, 0);
-    return mb_write_obj(wood, tree_path, "tree: trunk and branches, standing on y = 0") &&
-           mb_write_obj(crown_from(nearest_first(tips)), crown_path,
+    std::vector<Cluster> clusters;
+    MeshBuilder crown = clusters_from(nearest_first(tips), clusters);
+    // The clusters keep the sphere's outward winding; their normals lean
+    // towards the crown's middle and cannot say which way a face looks.
+    MeshBuilder seen_crown = seen_only(crown, face_normals(crown, false), crown, clusters, true);
+    MeshBuilder seen_wood = seen_only(wood, face_normals(wood, true), crown, clusters, false);
+    return mb_write_obj(seen_wood, tree_path, "tree: trunk and branches, standing on y = 0") &&
+           mb_write_obj(box_projected(seen_crown, LEAF_SCALE), crown_path,
                         "crown: the tree's leaf clusters, in the tree's coordinates");
 }
