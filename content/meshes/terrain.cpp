@@ -2,19 +2,70 @@
 // with ridged crests, rising towards the rim into a ring of higher hills.
 // Its surface lies between about 5 and 25 units below its own y = 0, where
 // the camera and the balloon fly, so nothing ever flies through a hill.
+//
+// The forest is only ever seen along a handful of fixed camera paths, far
+// off for the most part, so it is not an even grid. It is cut by repeated
+// halving of right triangles (each split adds the midpoint of a long edge;
+// splitting a triangle's neighbour along with it keeps them joined without
+// cracks), split only where some view would see the straight triangle stray
+// from the hills by more than a fraction of a pixel, and triangles no view
+// reaches are left out. SHOTS follows the scenes that draw the forest: a new
+// or changed camera path there needs its line here.
 #include "meshes.h"
 #include "noise.h"
 #include "shapes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
-// ---- shape --------------------------------------------------------------------
-static const int GRID = 97;              // vertices along each side
-static const float HALF = 300.0f;        // the sky box is 600 across
-static const float BASE_Y = -13.0f;      // mean height of the forest floor
-static const float TILES = 12.0f;        // forest picture repeats across the field
+// ---- shape and detail -----------------------------------------------------------
+static const int LEVELS = 7;                 // the finest cut is 2^7 cells a side
+static const int CELLS = 1 << LEVELS;
+static const int GRID = CELLS + 1;           // grid points along each side
+static const float HALF = 300.0f;            // the sky box is 600 across
+static const float STEP = 2.0f * HALF / CELLS;
+static const float BASE_Y = -13.0f;          // mean height of the forest floor
+static const float TILES = 12.0f;            // forest picture repeats across the field
 static const uint32_t SEED = 0x7e55a1u;
+static const float NORMAL_SPAN = 3.125f;     // half the span of the slope behind each normal
+static const float MAX_PIXELS = 4.0f;        // how far a triangle may stray on screen
+
+// ---- the views ------------------------------------------------------------------
+static const float SCREEN_HALF_H = 384.0f;   // half the 768 pixel rows
+static const float ASPECT = 4.0f / 3.0f;
+static const float DETAIL_VIEWS_PER_S = 8.0f;   // enough to judge the detail a path needs
+static const float SIGHT_VIEWS_PER_S = 60.0f;   // one a frame, to judge what a path sees
+static const float MARGIN = 1.0f;            // units a triangle may lie outside every view and be kept
+
+// One camera path over the forest, as the scene's transforms: eye =
+// pre_x(pre_y(move + tilt(yaw(p)))), each angle or offset moving steadily
+// with the scene's time d, from d0 to d1 seconds.
+struct TerrainShot {
+    float fov, d0, d1;
+    float pre_x, pre_y;
+    Vec3 move, move_per_s;
+    float tilt, tilt_per_s, yaw, yaw_per_s;
+};
+static const TerrainShot SHOTS[] = {
+    {60, 0, 8, 0, 0, {-20, 0, -40}, {0, 0, 0}, 53, 0, 351, 0},               // the tilted forest
+    {60, 0, 4, 0, 0, {-20, 0, -40}, {0, 0, 0}, 0, 0, 299, 0},                // beside the balloon
+    {60, 0, 6, 0, 0, {0, 0, 10}, {0, 0, 0}, 0, 0, 94, 0},                    // low over the trees
+    {60, 0, 13, 0, 0, {0, 0, 30}, {0, 0, 5}, -2, 0, -267, 0},                // the forest flowing past
+    {60, 0, 13, 0, 0, {-72, -1.1f, -160}, {10, 0, 0}, 0, 0, -38, 0},          // the cloud shadows
+    {60, 0, 13, 0, 0, {32, 2, -246}, {0, 0, 10}, 4, 0, 0, 0},                // behind the monster
+    {60, 0, 1.2f, 0, 0, {56.6f, 16.8f, 59.4f}, {0, 0, 0}, -191, 0, 248, 0},  // the chase, ahead
+    {60, 1.2f, 2.6f, -4, 181, {56.6f, 16.8f, 59.4f}, {0, 0, 0}, -191, 0, 248, 0},   // turned back
+    {20, 0, 12.4f, 0, 0, {30, 0, 130}, {0, 0, -30}, -191, 2, 248, 0},        // the narrow side view
+    {60, 0, 21, 0, 0, {50.25f, 0, -71.6f}, {0, 0, 0}, 11, 0, 90, -5.58f},    // turning to the teleport
+    {60, 0, 14, 0, 0, {-40, -20.2f, 19.3f}, {5.58f, 0, 0}, 5, 0, -78, 0},    // sliding past it
+};
+
+// A view: eye = rows * p + shift, and the lens.
+struct TerrainView {
+    Vec3 rows[3], shift;
+    float tan_x, tan_y, focal;   // half-angle tangents; pixels a unit at distance 1
+};
 
 static float height(float x, float z)
 {
@@ -29,23 +80,197 @@ static float height(float x, float z)
     return h < knee ? h : knee + 2.0f * std::tanh((h - knee) / 2.0f);
 }
 
+static Vec3 shot_transform(const TerrainShot &s, float d, Vec3 p, bool with_move)
+{
+    const float rad = 3.14159265f / 180.0f;
+    p = rotate_x(rotate_y(p, (s.yaw + s.yaw_per_s * d) * rad), (s.tilt + s.tilt_per_s * d) * rad);
+    if (with_move)
+        p = p + s.move + s.move_per_s * d;
+    return rotate_x(rotate_y(p, s.pre_y * rad), s.pre_x * rad);
+}
+
+static std::vector<TerrainView> terrain_views(float per_s)
+{
+    std::vector<TerrainView> views;
+    for (const TerrainShot &s : SHOTS) {
+        int n = std::max(1, (int)std::ceil((s.d1 - s.d0) * per_s));
+        for (int k = 0; k <= n; k++) {
+            float d = s.d0 + (s.d1 - s.d0) * k / n;
+            TerrainView v;
+            Vec3 cx = shot_transform(s, d, v3(1, 0, 0), false), cy = shot_transform(s, d, v3(0, 1, 0), false),
+                 cz = shot_transform(s, d, v3(0, 0, 1), false);
+            v.rows[0] = v3(cx.x, cy.x, cz.x);
+            v.rows[1] = v3(cx.y, cy.y, cz.y);
+            v.rows[2] = v3(cx.z, cy.z, cz.z);
+            v.shift = shot_transform(s, d, v3(0, 0, 0), true);
+            v.tan_y = std::tan(0.5f * s.fov * 3.14159265f / 180.0f);
+            v.tan_x = v.tan_y * ASPECT;
+            v.focal = SCREEN_HALF_H / v.tan_y;
+            views.push_back(v);
+        }
+    }
+    return views;
+}
+
+static Vec3 to_eye(const TerrainView &v, Vec3 p)
+{
+    return v3(dot(v.rows[0], p), dot(v.rows[1], p), dot(v.rows[2], p)) + v.shift;
+}
+
+// Whether a ball of radius r about the eye-space point c reaches into the
+// view: in front of the near plane and inside all four sides (the far plane
+// lies beyond the sky).
+static bool ball_in_view(const TerrainView &v, Vec3 c, float r)
+{
+    float kx = 1.0f / std::sqrt(1.0f + v.tan_x * v.tan_x), ky = 1.0f / std::sqrt(1.0f + v.tan_y * v.tan_y);
+    return c.z - r < -1.0f && (c.x + v.tan_x * c.z) * kx < r && (-c.x + v.tan_x * c.z) * kx < r &&
+           (c.y + v.tan_y * c.z) * ky < r && (-c.y + v.tan_y * c.z) * ky < r;
+}
+
+// ---- the cut --------------------------------------------------------------------
+struct GridPoint {
+    int i, j;
+};
+// A right triangle of the cut: its right angle at apex, its long edge left-right.
+struct CutTriangle {
+    GridPoint apex, left, right;
+};
+
+struct TerrainCut {
+    std::vector<float> h;        // height at each grid point
+    std::vector<float> need;     // see split_need
+    std::vector<int> vertex_of;  // grid point to mesh vertex, -1 before its first use
+    std::vector<TerrainView> detail_views, sight_views;
+    MeshBuilder mesh;
+};
+
+static GridPoint midpoint(GridPoint a, GridPoint b) { return {(a.i + b.i) / 2, (a.j + b.j) / 2}; }
+static int grid_index(GridPoint p) { return p.j * GRID + p.i; }
+static float grid_x(int i) { return -HALF + i * STEP; }
+static Vec3 grid_point(const TerrainCut &cut, GridPoint p) { return v3(grid_x(p.i), cut.h[grid_index(p)], grid_x(p.j)); }
+static bool has_midpoint(const CutTriangle &t)
+{
+    return std::max(std::abs(t.left.i - t.right.i), std::abs(t.left.j - t.right.j)) > 1;
+}
+static CutTriangle first_half(const CutTriangle &t) { return {midpoint(t.left, t.right), t.apex, t.left}; }
+static CutTriangle second_half(const CutTriangle &t) { return {midpoint(t.left, t.right), t.right, t.apex}; }
+
+// The two halves of the whole square, and every triangle of the halving
+// below them, level by level.
+static void first_two(CutTriangle out[2])
+{
+    GridPoint a = {0, 0}, b = {CELLS, 0}, c = {CELLS, CELLS}, d = {0, CELLS};
+    out[0] = {a, b, d};
+    out[1] = {c, d, b};
+}
+
+static std::vector<std::vector<CutTriangle>> halving_levels()
+{
+    CutTriangle two[2];
+    first_two(two);
+    std::vector<std::vector<CutTriangle>> levels = {{two[0], two[1]}};
+    while (has_midpoint(levels.back()[0])) {
+        std::vector<CutTriangle> next;
+        for (const CutTriangle &t : levels.back()) {
+            next.push_back(first_half(t));
+            next.push_back(second_half(t));
+        }
+        levels.push_back(next);
+    }
+    return levels;
+}
+
+// The most pixels by which any view sees the midpoint of the long edge
+// stand off that edge, were the triangle left whole.
+static float screen_error(const TerrainCut &cut, const CutTriangle &t)
+{
+    GridPoint m = midpoint(t.left, t.right);
+    float off = std::fabs(cut.h[grid_index(m)] - 0.5f * (cut.h[grid_index(t.left)] + cut.h[grid_index(t.right)]));
+    float reach = 0.5f * STEP * std::hypot((float)(t.left.i - t.right.i), (float)(t.left.j - t.right.j));
+    Vec3 c = grid_point(cut, m);
+    float worst = 0.0f;
+    for (const TerrainView &v : cut.detail_views) {
+        Vec3 e = to_eye(v, c);
+        if (!ball_in_view(v, e, reach + 10.0f))
+            continue;
+        worst = std::max(worst, off * v.focal / std::max(length(e) - reach, 1.0f));
+    }
+    return worst;
+}
+
+// need[p]: the most pixels by which leaving out grid point p, or any point
+// that can only come in after it, would stray on screen. Splitting where
+// need > MAX_PIXELS splits a triangle's neighbour across the same long edge
+// too, since both halve at the same point: no corner ever lies halfway along
+// another triangle's edge.
+static void split_need(TerrainCut &cut)
+{
+    std::vector<std::vector<CutTriangle>> levels = halving_levels();
+    cut.need.assign(GRID * GRID, 0.0f);
+    for (size_t k = levels.size(); k-- > 0;)
+        for (const CutTriangle &t : levels[k]) {
+            if (!has_midpoint(t))
+                continue;
+            int m = grid_index(midpoint(t.left, t.right));
+            float n = std::max(cut.need[m], screen_error(cut, t));
+            for (const CutTriangle &half : {first_half(t), second_half(t)})
+                if (has_midpoint(half))
+                    n = std::max(n, cut.need[grid_index(midpoint(half.left, half.right))]);
+            cut.need[m] = n;
+        }
+}
+
+static uint32_t cut_vertex(TerrainCut &cut, GridPoint p)
+{
+    int g = grid_index(p);
+    if (cut.vertex_of[g] < 0) {
+        float x = grid_x(p.i), z = grid_x(p.j), e = NORMAL_SPAN;
+        Vec3 n = {height(x - e, z) - height(x + e, z), 2.0f * e, height(x, z - e) - height(x, z + e)};
+        // The picture's top lies towards -z, away from a viewer at +z.
+        cut.vertex_of[g] = (int)mb_vertex(cut.mesh, grid_point(cut, p), normalize(n),
+                                          (x + HALF) / (2.0f * HALF) * TILES, (HALF - z) / (2.0f * HALF) * TILES);
+    }
+    return (uint32_t)cut.vertex_of[g];
+}
+
+static bool seen(const TerrainCut &cut, const CutTriangle &t)
+{
+    Vec3 a = grid_point(cut, t.apex), b = grid_point(cut, t.left), c = grid_point(cut, t.right);
+    Vec3 centre = (a + b + c) * (1.0f / 3.0f);
+    float r = std::max({length(a - centre), length(b - centre), length(c - centre)}) + MARGIN;
+    for (const TerrainView &v : cut.sight_views)
+        if (ball_in_view(v, to_eye(v, centre), r))
+            return true;
+    return false;
+}
+
+// Depth first, so that neighbours on screen are neighbours in the index list
+// and the vertices they share are still fresh when they come again.
+static void emit(TerrainCut &cut, const CutTriangle &t)
+{
+    if (has_midpoint(t) && cut.need[grid_index(midpoint(t.left, t.right))] > MAX_PIXELS) {
+        emit(cut, first_half(t));
+        emit(cut, second_half(t));
+        return;
+    }
+    if (seen(cut, t))
+        mb_triangle_facing(cut.mesh, cut_vertex(cut, t.apex), cut_vertex(cut, t.left), cut_vertex(cut, t.right));
+}
+
 bool make_terrain(const std::string &path)
 {
-    MeshBuilder m;
-    float step = 2.0f * HALF / (GRID - 1), e = 0.5f * step;
+    TerrainCut cut;
+    cut.detail_views = terrain_views(DETAIL_VIEWS_PER_S);
+    cut.sight_views = terrain_views(SIGHT_VIEWS_PER_S);
+    cut.h.resize(GRID * GRID);
     for (int j = 0; j < GRID; j++)
-        for (int i = 0; i < GRID; i++) {
-            float x = -HALF + i * step, z = -HALF + j * step;
-            Vec3 n = {height(x - e, z) - height(x + e, z), 2.0f * e, height(x, z - e) - height(x, z + e)};
-            // The picture's top lies towards -z, away from a viewer at +z.
-            mb_vertex(m, v3(x, height(x, z), z), n, (x + HALF) / (2.0f * HALF) * TILES,
-                      (HALF - z) / (2.0f * HALF) * TILES);
-        }
-    for (int j = 0; j + 1 < GRID; j++)
-        for (int i = 0; i + 1 < GRID; i++) {
-            uint32_t a = j * GRID + i, b = a + 1, c = a + GRID + 1, d = a + GRID;
-            mb_triangle_facing(m, a, d, c);
-            mb_triangle_facing(m, a, c, b);
-        }
-    return mb_write_obj(m, path, "terrain: the forest, 600 units across");
+        for (int i = 0; i < GRID; i++)
+            cut.h[j * GRID + i] = height(grid_x(i), grid_x(j));
+    split_need(cut);
+    cut.vertex_of.assign(GRID * GRID, -1);
+    CutTriangle two[2];
+    first_two(two);
+    emit(cut, two[0]);
+    emit(cut, two[1]);
+    return mb_write_obj(cut.mesh, path, "terrain: the forest, 600 units across");
 }

@@ -239,4 +239,62 @@ TEST_F(GeneratedMeshes, BalloonNozzlesAtTheJetsAndBurstOrderTopDown)
     freeMesh3D(m);
 }
 
+// The forest keeps its picture where it lies, stays below the flight height,
+// faces up everywhere, and is one sheet: no edge is shared by more than two
+// triangles, and a shared edge runs both ways (no folds, overlaps or cracks
+// where neighbours of different sizes meet: no corner of one triangle lies
+// halfway along another's edge). And it stays cheap to draw.
+TEST_F(GeneratedMeshes, TerrainIsOneUpwardSheetWithItsPictureInPlace)
+{
+    Mesh3D *m = loadOBJ((first_dir + "/terrain.obj").c_str());
+    ASSERT_NE(m, nullptr);
+    int n = m->vertices_len / 3, t = m->indices_len / 3;
+    EXPECT_LE(t, 12000);
+    int off_picture = 0, outside = 0, facing_down = 0, bad_edges = 0;
+    for (int v = 0; v < n; v++) {
+        const float *p = m->vertices + 3 * v, *uv = m->texcoords + 2 * v;
+        off_picture += std::fabs(uv[0] - (p[0] + 300.0f) / 600.0f * 12.0f) > 1e-3f ||
+                       std::fabs(uv[1] - (300.0f - p[2]) / 600.0f * 12.0f) > 1e-3f;
+        outside += std::fabs(p[0]) > 300.0f || std::fabs(p[2]) > 300.0f || p[1] > -0.05f || p[1] < -26.0f;
+    }
+    std::vector<std::pair<uint64_t, int>> edges;   // (from, to) and +1 / -1 for its direction
+    for (int k = 0; k < t; k++) {
+        const uint32_t *c = m->indices + 3 * k;
+        const float *a = m->vertices + 3 * c[0], *b = m->vertices + 3 * c[1], *d = m->vertices + 3 * c[2];
+        float ux = b[0] - a[0], uz = b[2] - a[2], wx = d[0] - a[0], wz = d[2] - a[2];
+        facing_down += uz * wx - ux * wz <= 0.0f;   // the y of the face normal
+        for (int e = 0; e < 3; e++) {
+            uint32_t from = c[e], to = c[(e + 1) % 3];
+            edges.push_back({(uint64_t)std::min(from, to) << 32 | std::max(from, to), from < to ? 1 : -1});
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    std::vector<std::pair<float, float>> corners;
+    for (int v = 0; v < n; v++)
+        corners.push_back({m->vertices[3 * v], m->vertices[3 * v + 2]});
+    std::sort(corners.begin(), corners.end());
+    int hanging = 0;
+    for (const auto &e : edges) {
+        const float *a = m->vertices + 3 * (e.first >> 32), *b = m->vertices + 3 * (e.first & 0xffffffffu);
+        std::pair<float, float> half = {0.5f * (a[0] + b[0]), 0.5f * (a[2] + b[2])};
+        auto near = std::lower_bound(corners.begin(), corners.end(), std::make_pair(half.first - 1e-3f, -1e9f));
+        for (; near != corners.end() && near->first < half.first + 1e-3f; ++near)
+            hanging += std::fabs(near->second - half.second) < 1e-3f;
+    }
+    for (size_t k = 0; k < edges.size();) {
+        size_t e = k;
+        int sum = 0;
+        while (e < edges.size() && edges[e].first == edges[k].first)
+            sum += edges[e++].second;
+        bad_edges += e - k > 2 || (e - k == 2 && sum != 0);
+        k = e;
+    }
+    EXPECT_EQ(off_picture, 0);
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(facing_down, 0);
+    EXPECT_EQ(bad_edges, 0);
+    EXPECT_EQ(hanging, 0);
+    freeMesh3D(m);
+}
+
 }   // namespace
