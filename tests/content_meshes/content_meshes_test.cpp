@@ -11,12 +11,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "content.h"
+#include "decimate.h"
 #include "mesh3d.h"
+#include "shapes.h"
 
 namespace {
 
@@ -295,6 +298,48 @@ TEST_F(GeneratedMeshes, TerrainIsOneUpwardSheetWithItsPictureInPlace)
     EXPECT_EQ(bad_edges, 0);
     EXPECT_EQ(hanging, 0);
     freeMesh3D(m);
+}
+
+// Decimating a closed unit sphere: it lands on the target, every edge still
+// joins exactly two triangles running it in opposite directions, and the
+// vertices stay near the sphere.
+TEST(Decimate, SphereStaysClosedManifoldAndRound)
+{
+    struct Case {
+        int subdivisions;
+        size_t target;
+        float max_off;   // from the unit sphere
+    };
+    const Case CASES[] = {{3, 600, 0.01f}, {4, 1200, 0.01f}, {4, 200, 0.05f}};
+    for (const Case &c : CASES) {
+        SCOPED_TRACE(testing::Message() << c.subdivisions << " subdivisions to " << c.target);
+        MeshBuilder m = icosphere(c.subdivisions);
+        mb_decimate(m, c.target);
+        size_t t = mb_triangle_count(m);
+        EXPECT_LE(t, c.target);
+        EXPECT_GE(t + 2, c.target);
+        std::map<std::pair<uint32_t, uint32_t>, int> edges;   // directed
+        for (size_t k = 0; k < m.tri.size(); k += 3)
+            for (int e = 0; e < 3; e++)
+                edges[{m.tri[k + e], m.tri[k + (e + 1) % 3]}]++;
+        int unpaired = 0;
+        for (const auto &e : edges) {
+            auto back = edges.find({e.first.second, e.first.first});
+            unpaired += e.second != 1 || back == edges.end() || back->second != 1;
+        }
+        EXPECT_EQ(unpaired, 0);
+        EXPECT_EQ(edges.size(), 3 * t);
+        std::vector<bool> used(m.pos.size(), false);
+        for (uint32_t i : m.tri)
+            used[i] = true;
+        float off = 0.0f;
+        for (size_t v = 0; v < m.pos.size(); v++) {
+            EXPECT_TRUE(used[v]) << "vertex " << v << " left unused";
+            off = std::max(off, std::fabs(length(m.pos[v]) - 1.0f));
+        }
+        EXPECT_LE(off, c.max_off);
+        EXPECT_EQ(m.pos.size(), t / 2 + 2);   // a closed sphere: V - E + F = 2
+    }
 }
 
 }   // namespace
