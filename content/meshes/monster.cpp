@@ -1,9 +1,13 @@
 // The monster: a squat, long-armed creature about a unit tall, built as a
-// smooth union of tapered capsules and ellipsoids and polygonised by surface
-// nets at the finest cell size that stays within the demo's 5504 vertices.
-// Feet at y = -0.5, horns at about 0.55; it faces along (1, 0, -1), the way
-// the scenes walk it. One movement weight per vertex: 0 at the feet, rising
-// through the body, 1 at the hands, the head and the tail's tip.
+// smooth union of tapered capsules and ellipsoids, polygonised by surface
+// nets on a fine grid and decimated by quadric edge collapse to 5400
+// triangles, fewest where the skin is flat, within the demo's 5504 vertices.
+// Its normals are taken again from the field at the decimated positions, so
+// it shades like the fine surface. Feet at y = -0.5, horns at about 0.55; it
+// faces along (1, 0, -1), the way the scenes walk it. One movement weight per
+// vertex: 0 at the feet, rising through the body, 1 at the hands, the head
+// and the tail's tip.
+#include "decimate.h"
 #include "meshes.h"
 #include "noise.h"
 #include "shapes.h"
@@ -15,6 +19,9 @@
 // ---- shape --------------------------------------------------------------------
 static const float PI = 3.14159265358979f;
 static const size_t MAX_VERTICES = 5504;
+static const size_t TRIANGLES = 5400;   // half what the vertex limit alone allowed
+static const float CELL = 0.01f;        // fine enough for the claws and horn tips
+static const float NORMAL_STEP = 0.006f;   // the gradient's step, about as before the decimation
 static const float FACING = 0.75f * PI;   // turns the model's +z to (1, 0, -1)
 static const float FEET_Y = -0.5f, TOP_Y = 0.56f;
 static const uint32_t SEED = 0x3057e2u;
@@ -150,24 +157,24 @@ static void cylinder_uv(const Vec3 p[3], const Vec3 *, float uv[3][2], void *)
                 uv[k][0] += 1.0f;
 }
 
-static MeshBuilder polygonise(float cell)
+static MeshBuilder polygonise()
 {
-    MeshBuilder raw = surface_nets(monster_sdf, nullptr, v3(-0.5f, -0.56f, -0.75f), v3(0.5f, 0.62f, 0.4f), cell);
-    return mb_reassign_uv(raw, cylinder_uv, nullptr);
+    MeshBuilder m = surface_nets(monster_sdf, nullptr, v3(-0.5f, -0.56f, -0.75f), v3(0.5f, 0.62f, 0.4f), CELL);
+    mb_decimate(m, TRIANGLES);
+    // The collapses moved the vertices and averaged their normals: the
+    // field gives the true ones, lumps and all.
+    for (size_t i = 0; i < m.pos.size(); i++)
+        m.nrm[i] = sdf_normal(monster_sdf, nullptr, m.pos[i], NORMAL_STEP);
+    return mb_reassign_uv(m, cylinder_uv, nullptr);
 }
 
 bool make_monster(const std::string &obj_path, const std::string &weights_path)
 {
-    // Bisect the cell size to land just under the vertex limit.
-    float lo = 0.012f, hi = 0.05f;
-    for (int i = 0; i < 9; i++) {
-        float mid = 0.5f * (lo + hi);
-        if (mb_vertex_count(polygonise(mid)) > MAX_VERTICES)
-            lo = mid;
-        else
-            hi = mid;
+    MeshBuilder m = polygonise();
+    if (mb_vertex_count(m) > MAX_VERTICES) {
+        printf("monster: %zu vertices, more than the demo's %zu (monster.cpp)\n", mb_vertex_count(m), MAX_VERTICES);
+        return false;
     }
-    MeshBuilder m = polygonise(hi);
     std::string weights;
     char line[32];
     for (Vec3 p : m.pos) {

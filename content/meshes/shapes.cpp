@@ -208,6 +208,8 @@ static Vec3 gradient(Sdf f, const void *ctx, Vec3 p, float e)
                         f(p + v3(0, 0, e), ctx) - f(p - v3(0, 0, e), ctx)));
 }
 
+Vec3 sdf_normal(Sdf f, const void *ctx, Vec3 p, float e) { return gradient(f, ctx, p, e); }
+
 MeshBuilder surface_nets(Sdf f, const void *ctx, Vec3 lo, Vec3 hi, float h)
 {
     int nx = (int)std::ceil((hi.x - lo.x) / h), ny = (int)std::ceil((hi.y - lo.y) / h),

@@ -35,6 +35,9 @@ MeshBuilder icosphere(int subdivisions);
 // gradient; texture coordinates are left 0 for the caller to assign.
 typedef float (*Sdf)(Vec3 p, const void *ctx);
 MeshBuilder surface_nets(Sdf sdf, const void *ctx, Vec3 lo, Vec3 hi, float cell);
+// The field's unit gradient at p by central differences of step e: the
+// normal surface_nets gives its vertices (with e a quarter of its cell).
+Vec3 sdf_normal(Sdf sdf, const void *ctx, Vec3 p, float e);
 
 // Signed-distance helpers.
 float sd_round_cone(Vec3 p, Vec3 a, Vec3 b, float ra, float rb);   // tapered capsule

@@ -70,7 +70,7 @@ struct MeshCase {
 const MeshCase MESHES[] = {
     {"terrain.obj", 0, 0, 1000},
     {"balloon.obj", 0, 5649, 5600},   // the burst frees 209.22 a second for 27 s
-    {"monster.obj", 5504, 0, 4000},   // one movement weight each, room for 5504
+    {"monster.obj", 5504, 5400, 4000},   // one movement weight each, room for 5504
     {"dragon.obj", 0, 0, 1000},
     {"cave.obj", 0, 0, 1000},
     {"tree.obj", 0, 0, 500},
