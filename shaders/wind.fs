@@ -75,9 +75,11 @@ void main()
     }
 
     // The flakes fly in front of what is left of the picture; the youngest
-    // wave first, as it lies nearest the picture.
-    vec4 colour = vec4(0.0);
+    // wave first, as it lies nearest the picture. The picture is read once,
+    // at the flake's cell or at the rippled place, after the search.
     bool flake = false;
+    vec2 flake_at = vec2(0.0);
+    float fade = 1.0;
     float width = LAST / float(GROUPS);
     float youngest = min(floor(p / width - 0.5), float(GROUPS - 1));
     for (int k = 0; k < IN_AIR; k++) {
@@ -95,18 +97,23 @@ void main()
         if (length(local) >= 0.5 * (0.4 + 0.6 * left)) continue;
         vec2 c = floor(from * GRID);
         if (floor(release(c) / width) != wave) continue;
-        colour = texture2D(texture, (c + 0.5) / GRID);
-        colour.a *= smoothstep(0.0, 0.35, left);
+        flake_at = (c + 0.5) / GRID;
+        fade = smoothstep(0.0, 0.35, left);
         flake = true;
         break;
     }
     vec2 cell = floor(still * GRID);
-    if (!flake && release(cell) >= p) {
-        colour = texture2D(texture, clamp(still, 0.001, 0.999));
+    bool picture = !flake && release(cell) >= p;
+    vec4 colour = texture2D(texture, flake ? flake_at : clamp(still, 0.001, 0.999));
+    if (flake) {
+        colour.a *= fade;
+    } else if (picture) {
         // The picture pales along the tear just before it goes.
         float tear = LAST * (still.x * 0.8 + 0.16 * noise(still * vec2(5.0, 9.0))) / 0.92;
         float soon = smoothstep(0.06, 0.0, tear - p) * smoothstep(0.0, 0.02, p);
         colour.rgb = mix(colour.rgb, vec3(1.0, 0.97, 0.9), 0.25 * soon);
+    } else {
+        colour = vec4(0.0);
     }
     gl_FragColor = colour;
 }
