@@ -3,12 +3,18 @@
 // back. The scene stands it 9 units ahead, 1 unit down: the tunnel's floor
 // (y = 0.5 here) is where the monster's feet walk, and the tunnel is wide and
 // tall enough for it (about 2.4 by 2 units), centred on x = 0.5.
+//
+// The cave is culled to that scene's one view: it keeps only the triangles
+// the fixed eye can reach, so a changed camera there needs its numbers in
+// the view's block below.
 #include "meshes.h"
 #include "noise.h"
 #include "shapes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 // ---- shape --------------------------------------------------------------------
 static const float FLOOR_Y = 0.5f;
@@ -18,6 +24,19 @@ static const float TUNNEL_END_Z = -4.3f;        // blind: the rock closes behind
 static const float GRANITE_SCALE = 0.35f;       // picture repeats per unit
 static const float FLOOR_SCALE = 0.7f;          // and on the ground
 static const uint32_t SEED = 0xca7e01u;
+
+// ---- the one view -------------------------------------------------------------
+// monster_from_cave draws the cave from here only: the eye at the origin
+// looking down -z under gluPerspective(60, 4/3, 1, ...), the cave stood at
+// PLACE from it, never turned. Eye coordinates are cave coordinates + PLACE.
+static const Vec3 PLACE = {-0.8f, -1.0f, -9.0f};
+static const float TAN_HALF_FOV = 0.57735f, ASPECT = 4.0f / 3.0f, NEAR = 1.0f;
+static const float MARGIN = 1.05f;   // the frustum's sides widened by this
+static const int SAMPLES = 9;        // points along each edge of a triangle's grid
+// The screen's grid of cells that speeds the search for what hides a point,
+// a little wider than the widened frustum.
+static const int GRID_X = 160, GRID_Y = 120;
+static const float GRID_HALF_X = 0.85f, GRID_HALF_Y = 0.65f;
 
 static float rock_sdf(Vec3 p, const void *)
 {
@@ -81,38 +100,171 @@ static void add_floor(MeshBuilder &m)
         }
 }
 
-// The one place the cave is seen from: its scene stands it at (-0.8, -1, -9)
-// from the eye and never moves it or the eye.
-static const Vec3 EYE = {0.8f, 1.0f, 9.0f};
+// ---- what the view reaches ------------------------------------------------------
+// The mesh's triangles binned by where they fall on the screen (x / -z and
+// y / -z in eye coordinates), so that a way from the eye meets only the few in
+// its own cell. Cells at the border take all that lies beyond it too.
+struct Screen {
+    std::vector<std::vector<uint32_t>> cell;
+    std::vector<uint32_t> everywhere;   // passing beside the eye: no place on the screen
+};
 
-// The rock is closed (its flat underside hides below the floor), so from the
-// one fixed eye every face turned away from it lies behind a face turned
-// towards it: dropping those halves the rock without changing a pixel. The
-// margin keeps the faces at the outline, whose smooth normals still matter.
-static MeshBuilder facing_the_eye(const MeshBuilder &rock)
+static Vec3 to_eye(Vec3 p)
 {
-    std::vector<bool> keep(rock.tri.size() / 3);
-    for (size_t t = 0; t < keep.size(); t++) {
-        const uint32_t *c = &rock.tri[3 * t];
-        Vec3 a = rock.pos[c[0]], b = rock.pos[c[1]], d = rock.pos[c[2]];
-        Vec3 face = normalize(cross(b - a, d - a));
-        if (dot(face, rock.nrm[c[0]] + rock.nrm[c[1]] + rock.nrm[c[2]]) < 0.0f)
-            face = -face;
-        Vec3 centre = (a + b + d) * (1.0f / 3.0f);
-        keep[t] = dot(face, normalize(EYE - centre)) > -0.15f;
+    return p + PLACE;
+}
+
+static int column_of(float sx)
+{
+    int i = (int)std::floor((sx + GRID_HALF_X) * (GRID_X / (2.0f * GRID_HALF_X)));
+    return std::min(std::max(i, 0), GRID_X - 1);
+}
+
+static int row_of(float sy)
+{
+    int j = (int)std::floor((sy + GRID_HALF_Y) * (GRID_Y / (2.0f * GRID_HALF_Y)));
+    return std::min(std::max(j, 0), GRID_Y - 1);
+}
+
+static Screen bin_on_screen(const MeshBuilder &m)
+{
+    Screen s;
+    s.cell.resize(GRID_X * GRID_Y);
+    for (size_t t = 0; t < m.tri.size() / 3; t++) {
+        float lo_x = 1e30f, hi_x = -1e30f, lo_y = 1e30f, hi_y = -1e30f;
+        int behind = 0, beside = 0;
+        for (int k = 0; k < 3; k++) {
+            Vec3 e = to_eye(m.pos[m.tri[3 * t + k]]);
+            behind += e.z >= 0.0f;
+            beside += e.z > -0.05f;
+            float sx = e.x / -e.z, sy = e.y / -e.z;
+            lo_x = std::min(lo_x, sx), hi_x = std::max(hi_x, sx);
+            lo_y = std::min(lo_y, sy), hi_y = std::max(hi_y, sy);
+        }
+        if (behind == 3)   // no way from the eye into the view can meet it
+            continue;
+        if (beside > 0) {
+            s.everywhere.push_back((uint32_t)t);
+            continue;
+        }
+        for (int j = row_of(lo_y); j <= row_of(hi_y); j++)
+            for (int i = column_of(lo_x); i <= column_of(hi_x); i++)
+                s.cell[j * GRID_X + i].push_back((uint32_t)t);
     }
-    return mb_keep_triangles(rock, keep);
+    return s;
+}
+
+// Whether the triangle can reach the screen: not wholly beyond one side of the
+// frustum (a small margin for the sides).
+static bool in_view(const Vec3 corner[3])
+{
+    int outside[5] = {0, 0, 0, 0, 0};
+    for (int k = 0; k < 3; k++) {
+        Vec3 e = to_eye(corner[k]);
+        float w = -e.z * MARGIN;
+        outside[0] += e.z > -NEAR;
+        outside[1] += e.x > w * TAN_HALF_FOV * ASPECT;
+        outside[2] += e.x < -w * TAN_HALF_FOV * ASPECT;
+        outside[3] += e.y > w * TAN_HALF_FOV;
+        outside[4] += e.y < -w * TAN_HALF_FOV;
+    }
+    for (int n : outside)
+        if (n == 3)
+            return false;
+    return true;
+}
+
+// Where the near plane cuts the mesh its inside shows, whatever lies before.
+static bool near_the_cut(const Vec3 corner[3])
+{
+    for (int k = 0; k < 3; k++)
+        if (to_eye(corner[k]).z > -NEAR - 0.5f)
+            return true;
+    return false;
+}
+
+// Whether the way from `from` to `to` crosses the triangle before it ends.
+static bool crosses(Vec3 from, Vec3 to, Vec3 a, Vec3 b, Vec3 c)
+{
+    Vec3 d = to - from, e1 = b - a, e2 = c - a;
+    Vec3 h = cross(d, e2);
+    float det = dot(e1, h);
+    if (std::fabs(det) < 1e-12f)
+        return false;
+    float f = 1.0f / det;
+    Vec3 s = from - a;
+    float u = f * dot(s, h);
+    if (u < 0.0f || u > 1.0f)
+        return false;
+    Vec3 q = cross(s, e1);
+    float w = f * dot(d, q);
+    if (w < 0.0f || u + w > 1.0f)
+        return false;
+    float t = f * dot(e2, q);
+    return t > 1e-4f && t < 1.0f - 1e-4f;
+}
+
+static bool meets_any(const MeshBuilder &m, const std::vector<uint32_t> &list, Vec3 eye, Vec3 p, size_t self)
+{
+    for (uint32_t t : list) {
+        const uint32_t *k = &m.tri[3 * t];
+        if (t != self && crosses(eye, p, m.pos[k[0]], m.pos[k[1]], m.pos[k[2]]))
+            return true;
+    }
+    return false;
+}
+
+// Whether p (in front of the near plane) is seen from the eye past the rest
+// of the mesh.
+static bool clear_way(const MeshBuilder &m, const Screen &s, Vec3 p, size_t self)
+{
+    Vec3 eye = -PLACE, e = to_eye(p);
+    const std::vector<uint32_t> &cell = s.cell[row_of(e.y / -e.z) * GRID_X + column_of(e.x / -e.z)];
+    return !meets_any(m, cell, eye, p, self) && !meets_any(m, s.everywhere, eye, p, self);
+}
+
+static bool reached(const MeshBuilder &m, const Screen &s, size_t t)
+{
+    Vec3 c[3] = {m.pos[m.tri[3 * t]], m.pos[m.tri[3 * t + 1]], m.pos[m.tri[3 * t + 2]]};
+    if (!in_view(c))
+        return false;
+    if (near_the_cut(c))
+        return true;
+    Vec3 middle = (c[0] + c[1] + c[2]) * (1.0f / 3.0f);
+    for (int i = 0; i < SAMPLES; i++)
+        for (int j = 0; i + j < SAMPLES; j++) {
+            // Pulled a hair towards the middle, off the shared edges, but
+            // near enough to them to catch a triangle that peeks out from
+            // behind the rock's outline by one corner.
+            float a = (float)i / (SAMPLES - 1), b = (float)j / (SAMPLES - 1);
+            Vec3 p = c[0] * (1.0f - a - b) + c[1] * a + c[2] * b;
+            if (clear_way(m, s, p * 0.99f + middle * 0.01f, t))
+                return true;
+        }
+    return false;
+}
+
+// Keeps the triangles the view reaches: in its frustum and with a clear way
+// from the eye to one of a grid of points across the triangle. The rock is
+// closed, but the floor is open at its edges: no face is dropped for merely
+// turning away from the eye, only for lying behind another.
+static MeshBuilder seen_only(const MeshBuilder &m)
+{
+    Screen s = bin_on_screen(m);
+    std::vector<bool> keep(m.tri.size() / 3);
+    for (size_t t = 0; t < keep.size(); t++)
+        keep[t] = reached(m, s, t);
+    return mb_keep_triangles(m, keep);
 }
 
 bool make_cave(const std::string &path)
 {
-    MeshBuilder rock = facing_the_eye(
-        surface_nets(rock_sdf, nullptr, v3(-6.0f, FLOOR_Y - 0.5f, -8.2f), v3(7.5f, 5.6f, 1.8f), 0.16f));
+    MeshBuilder rock = surface_nets(rock_sdf, nullptr, v3(-6.0f, FLOOR_Y - 0.5f, -8.2f), v3(7.5f, 5.6f, 1.8f), 0.16f);
     MeshBuilder ground;
     add_floor(ground);
     MeshBuilder m = box_projected(rock, GRANITE_SCALE);
     // The ground's grain finer than the rock's, so that it reads as gravel
     // where it passes close under the viewer.
     mb_append(m, box_projected(ground, FLOOR_SCALE));
-    return mb_write_obj(m, path, "cave: rock mound with a blind tunnel along +z, on its floor at y = 0.5");
+    return mb_write_obj(seen_only(m), path, "cave: rock mound with a blind tunnel along +z, on its floor at y = 0.5");
 }
