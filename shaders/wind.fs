@@ -66,17 +66,13 @@ void main()
     ripple.x *= smoothstep(0.0, 0.03, uv.x) * smoothstep(1.0, 0.97, uv.x);
     vec2 still = uv + ripple * gust;
 
-    // Before the gust nothing has left and nothing pales: the rippled
-    // picture alone, without the flakes' and the tear's noise (the first ten
-    // seconds of the scene, and the whole frame, cost least so).
-    if (p <= 0.0) {
-        gl_FragColor = texture2D(texture, clamp(still, 0.001, 0.999));
-        return;
-    }
-
     // The flakes fly in front of what is left of the picture; the youngest
     // wave first, as it lies nearest the picture. The picture is read once,
-    // at the flake's cell or at the rippled place, after the search.
+    // at the flake's cell or at the rippled place, after the search: the
+    // software rasterizer works every branch for every pixel and reads a
+    // picture inside one at a higher price. Before the gust (percentage at or
+    // below 0) no wave is in the air, every cell is still in place and
+    // nothing pales, so the rippled picture shows alone.
     bool flake = false;
     vec2 flake_at = vec2(0.0);
     float fade = 1.0;
