@@ -7,12 +7,14 @@ uniform float aspect;    // the title's width over its height
 
 const float QUAD_ASPECT = 1.2833;  // the screen quad, 1.54 by 1.2
 
+// Nothing outside the title. The picture is read everywhere and weighed by
+// whether p lies on it: the software rasterizer reads a picture inside a
+// branch at a higher price.
 vec4 title_at(vec2 p, vec2 lo, vec2 size)
 {
     vec2 n = (p - lo) / size;
-    if (n.x < 0.0 || n.x > 1.0 || n.y < 0.0 || n.y > 1.0)
-        return vec4(0.0);
-    return texture2D(who, n);
+    float on_title = step(0.0, n.x) * step(n.x, 1.0) * step(0.0, n.y) * step(n.y, 1.0);
+    return texture2D(who, clamp(n, 0.0, 1.0)) * on_title;
 }
 
 void main()
