@@ -183,32 +183,11 @@ static bool near_the_cut(const Vec3 corner[3])
     return false;
 }
 
-// Whether the way from `from` to `to` crosses the triangle before it ends.
-static bool crosses(Vec3 from, Vec3 to, Vec3 a, Vec3 b, Vec3 c)
-{
-    Vec3 d = to - from, e1 = b - a, e2 = c - a;
-    Vec3 h = cross(d, e2);
-    float det = dot(e1, h);
-    if (std::fabs(det) < 1e-12f)
-        return false;
-    float f = 1.0f / det;
-    Vec3 s = from - a;
-    float u = f * dot(s, h);
-    if (u < 0.0f || u > 1.0f)
-        return false;
-    Vec3 q = cross(s, e1);
-    float w = f * dot(d, q);
-    if (w < 0.0f || u + w > 1.0f)
-        return false;
-    float t = f * dot(e2, q);
-    return t > 1e-4f && t < 1.0f - 1e-4f;
-}
-
 static bool meets_any(const MeshBuilder &m, const std::vector<uint32_t> &list, Vec3 eye, Vec3 p, size_t self)
 {
     for (uint32_t t : list) {
         const uint32_t *k = &m.tri[3 * t];
-        if (t != self && crosses(eye, p, m.pos[k[0]], m.pos[k[1]], m.pos[k[2]]))
+        if (t != self && segment_crosses(eye, p, m.pos[k[0]], m.pos[k[1]], m.pos[k[2]]))
             return true;
     }
     return false;

@@ -210,6 +210,26 @@ static Vec3 gradient(Sdf f, const void *ctx, Vec3 p, float e)
 
 Vec3 sdf_normal(Sdf f, const void *ctx, Vec3 p, float e) { return gradient(f, ctx, p, e); }
 
+bool segment_crosses(Vec3 from, Vec3 to, Vec3 a, Vec3 b, Vec3 c)
+{
+    Vec3 d = to - from, e1 = b - a, e2 = c - a;
+    Vec3 h = cross(d, e2);
+    float det = dot(e1, h);
+    if (std::fabs(det) < 1e-12f)
+        return false;
+    float f = 1.0f / det;
+    Vec3 s = from - a;
+    float u = f * dot(s, h);
+    if (u < 0.0f || u > 1.0f)
+        return false;
+    Vec3 q = cross(s, e1);
+    float w = f * dot(d, q);
+    if (w < 0.0f || u + w > 1.0f)
+        return false;
+    float t = f * dot(e2, q);
+    return t > 1e-4f && t < 1.0f - 1e-4f;
+}
+
 MeshBuilder surface_nets(Sdf f, const void *ctx, Vec3 lo, Vec3 hi, float h)
 {
     int nx = (int)std::ceil((hi.x - lo.x) / h), ny = (int)std::ceil((hi.y - lo.y) / h),

@@ -45,6 +45,10 @@ float sd_ellipsoid(Vec3 p, Vec3 c, Vec3 r);
 float smin(float a, float b, float k);   // polynomial smooth minimum
 float smax(float a, float b, float k);
 
+// Whether the segment from `from` to `to` crosses triangle abc between its
+// ends (a point on the triangle itself does not count as hidden by it).
+bool segment_crosses(Vec3 from, Vec3 to, Vec3 a, Vec3 b, Vec3 c);
+
 // Box projection: each triangle takes the plane its face normal faces most,
 // with `scale` texture repeats per unit. Seams split vertices; the rest stay
 // welded.

@@ -151,27 +151,6 @@ static float segment_distance(Vec3 from, Vec3 to, Vec3 c)
     return length(from + d * t - c);
 }
 
-// Whether the way from `from` to `to` crosses the triangle before it ends.
-static bool crosses(Vec3 from, Vec3 to, Vec3 a, Vec3 b, Vec3 c)
-{
-    Vec3 d = to - from, e1 = b - a, e2 = c - a;
-    Vec3 h = cross(d, e2);
-    float det = dot(e1, h);
-    if (std::fabs(det) < 1e-12f)
-        return false;
-    float f = 1.0f / det;
-    Vec3 s = from - a;
-    float u = f * dot(s, h);
-    if (u < 0.0f || u > 1.0f)
-        return false;
-    Vec3 q = cross(s, e1);
-    float w = f * dot(d, q);
-    if (w < 0.0f || u + w > 1.0f)
-        return false;
-    float t = f * dot(e2, q);
-    return t > 1e-4f && t < 1.0f - 1e-4f;
-}
-
 // Whether p is seen from eye past the crown's clusters. Every cluster surface,
 // buried or not, lies inside the crown, so a way that meets any of them has
 // passed the crown's outline first.
@@ -185,7 +164,7 @@ static bool clear_way(Vec3 eye, Vec3 p, const MeshBuilder &crown, const std::vec
             continue;
         for (size_t t = c.first; t < c.first + c.count; t++) {
             const uint32_t *k = &crown.tri[3 * t];
-            if (t != self && crosses(eye, p, crown.pos[k[0]], crown.pos[k[1]], crown.pos[k[2]]))
+            if (t != self && segment_crosses(eye, p, crown.pos[k[0]], crown.pos[k[1]], crown.pos[k[2]]))
                 return false;
         }
     }
