@@ -158,20 +158,8 @@ static Screen bin_on_screen(const MeshBuilder &m)
 // frustum (a small margin for the sides).
 static bool in_view(const Vec3 corner[3])
 {
-    int outside[5] = {0, 0, 0, 0, 0};
-    for (int k = 0; k < 3; k++) {
-        Vec3 e = to_eye(corner[k]);
-        float w = -e.z * MARGIN;
-        outside[0] += e.z > -NEAR;
-        outside[1] += e.x > w * TAN_HALF_FOV * ASPECT;
-        outside[2] += e.x < -w * TAN_HALF_FOV * ASPECT;
-        outside[3] += e.y > w * TAN_HALF_FOV;
-        outside[4] += e.y < -w * TAN_HALF_FOV;
-    }
-    for (int n : outside)
-        if (n == 3)
-            return false;
-    return true;
+    Vec3 e[3] = {to_eye(corner[0]), to_eye(corner[1]), to_eye(corner[2])};
+    return triangle_in_frustum(e, TAN_HALF_FOV, ASPECT, NEAR, MARGIN);
 }
 
 // Where the near plane cuts the mesh its inside shows, whatever lies before.

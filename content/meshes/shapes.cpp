@@ -350,3 +350,25 @@ MeshBuilder box_projected(const MeshBuilder &m, float scale)
 {
     return mb_reassign_uv(m, box_uv, &scale);
 }
+
+// Whether a triangle, its corners in eye space, can reach the screen of a
+// symmetric perspective view (tan_y the tangent of half its vertical angle,
+// aspect width over height, near its near plane): it is kept unless wholly
+// beyond one side of the frustum, whose sides are widened by `margin`.
+bool triangle_in_frustum(const Vec3 eye_corner[3], float tan_y, float aspect, float near, float margin)
+{
+    int outside[5] = {0, 0, 0, 0, 0};
+    for (int k = 0; k < 3; k++) {
+        Vec3 e = eye_corner[k];
+        float w = -e.z * margin;
+        outside[0] += e.z > -near;
+        outside[1] += e.x > w * tan_y * aspect;
+        outside[2] += e.x < -w * tan_y * aspect;
+        outside[3] += e.y > w * tan_y;
+        outside[4] += e.y < -w * tan_y;
+    }
+    for (int n : outside)
+        if (n == 3)
+            return false;
+    return true;
+}

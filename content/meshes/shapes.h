@@ -49,6 +49,10 @@ float smax(float a, float b, float k);
 // ends (a point on the triangle itself does not count as hidden by it).
 bool segment_crosses(Vec3 from, Vec3 to, Vec3 a, Vec3 b, Vec3 c);
 
+// Whether a triangle, its corners in eye space, is not wholly beyond one side
+// of a perspective view's frustum (its sides widened by `margin`).
+bool triangle_in_frustum(const Vec3 eye_corner[3], float tan_y, float aspect, float near, float margin);
+
 // Box projection: each triangle takes the plane its face normal faces most,
 // with `scale` texture repeats per unit. Seams split vertices; the rest stay
 // welded.

@@ -115,20 +115,8 @@ static Vec3 eye_of(const View &v)
 // view's frustum (a small margin for the sides).
 static bool in_view(const View &v, const Vec3 corner[3])
 {
-    int outside[5] = {0, 0, 0, 0, 0};
-    for (int k = 0; k < 3; k++) {
-        Vec3 e = to_eye_space(v, corner[k]);
-        float w = -e.z * 1.05f;
-        outside[0] += e.z > -NEAR;
-        outside[1] += e.x > w * TAN_HALF_FOV * ASPECT;
-        outside[2] += e.x < -w * TAN_HALF_FOV * ASPECT;
-        outside[3] += e.y > w * TAN_HALF_FOV;
-        outside[4] += e.y < -w * TAN_HALF_FOV;
-    }
-    for (int n : outside)
-        if (n == 3)
-            return false;
-    return true;
+    Vec3 e[3] = {to_eye_space(v, corner[0]), to_eye_space(v, corner[1]), to_eye_space(v, corner[2])};
+    return triangle_in_frustum(e, TAN_HALF_FOV, ASPECT, NEAR, 1.05f);
 }
 
 // A leaf cluster as something that hides what lies behind it: its triangles
