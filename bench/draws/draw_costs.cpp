@@ -1,0 +1,113 @@
+// What each draw of a frame costs: loaded into the frame renderer with
+// LD_PRELOAD, it wraps glDrawElements, glClear and glCopyTexImage2D. On a
+// full frame (the scissor test off: the frames the renderer keeps) it waits
+// for GL before and after each call and prints one line: the program in
+// use, the index count, the pixels that passed the depth test, the pixels
+// the draw covers at all (drawn again with the depth test passing all and
+// nothing written) and the milliseconds. Waiting serialises the rasterizer's
+// threads with the caller, so the figures add up to more than a frame takes;
+// they say where its time goes, not how long it is.
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glx.h>
+#include <dlfcn.h>
+#include <cstdio>
+#include <ctime>
+
+// ---- state ------------------------------------------------------------------
+static int draw_number;   // within the frame, from its clear
+static GLuint query;
+static PFNGLGENQUERIESPROC gen_queries;
+static PFNGLBEGINQUERYPROC begin_query;
+static PFNGLENDQUERYPROC end_query;
+static PFNGLGETQUERYOBJECTUIVPROC query_result;
+
+static double now_ms()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+static void *real(const char *name) { return dlsym(RTLD_NEXT, name); }
+
+static bool watching() { return !glIsEnabled(GL_SCISSOR_TEST); }
+
+static void start_queries()
+{
+    if (query)
+        return;
+    gen_queries = (PFNGLGENQUERIESPROC)glXGetProcAddress((const GLubyte *)"glGenQueries");
+    begin_query = (PFNGLBEGINQUERYPROC)glXGetProcAddress((const GLubyte *)"glBeginQuery");
+    end_query = (PFNGLENDQUERYPROC)glXGetProcAddress((const GLubyte *)"glEndQuery");
+    query_result = (PFNGLGETQUERYOBJECTUIVPROC)glXGetProcAddress((const GLubyte *)"glGetQueryObjectuiv");
+    gen_queries(1, &query);
+}
+
+typedef void (*DrawElements)(GLenum, GLsizei, GLenum, const void *);
+
+static GLuint counted(DrawElements draw, GLenum mode, GLsizei count, GLenum type, const void *indices)
+{
+    GLuint pixels = 0;
+    begin_query(GL_SAMPLES_PASSED, query);
+    draw(mode, count, type, indices);
+    end_query(GL_SAMPLES_PASSED);
+    query_result(query, GL_QUERY_RESULT, &pixels);
+    return pixels;
+}
+
+extern "C" void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void *indices)
+{
+    static DrawElements draw = (DrawElements)real("glDrawElements");
+    if (!watching()) {
+        draw(mode, count, type, indices);
+        return;
+    }
+    start_queries();
+    GLint program, depth_func;
+    GLboolean depth_mask;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glFinish();
+    double t0 = now_ms();
+    GLuint passed = counted(draw, mode, count, type, indices);
+    glFinish();
+    double ms = now_ms() - t0;
+    glGetIntegerv(GL_DEPTH_FUNC, &depth_func);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depth_mask);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_ALWAYS);
+    GLuint covered = counted(draw, mode, count, type, indices);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(depth_mask);
+    glDepthFunc(depth_func);
+    printf("draw %d program %d indices %d passed %u covered %u ms %.2f\n", draw_number++, program, count, passed,
+           covered, ms);
+}
+
+extern "C" void glClear(GLbitfield mask)
+{
+    static void (*clear)(GLbitfield) = (void (*)(GLbitfield))real("glClear");
+    if (!watching()) {
+        clear(mask);
+        return;
+    }
+    glFinish();
+    double t0 = now_ms();
+    clear(mask);
+    glFinish();
+    printf("clear ms %.2f\n", now_ms() - t0);
+    draw_number = 0;
+}
+
+extern "C" void glCopyTexImage2D(GLenum target, GLint level, GLenum format, GLint x, GLint y, GLsizei w, GLsizei h,
+                                 GLint border)
+{
+    typedef void (*Copy)(GLenum, GLint, GLenum, GLint, GLint, GLsizei, GLsizei, GLint);
+    static Copy copy = (Copy)real("glCopyTexImage2D");
+    glFinish();
+    double t0 = now_ms();
+    copy(target, level, format, x, y, w, h, border);
+    glFinish();
+    printf("copy ms %.2f\n", now_ms() - t0);
+}
