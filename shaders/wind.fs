@@ -78,25 +78,27 @@ void main()
     float fade = 1.0;
     float width = LAST / float(GROUPS);
     float youngest = min(floor(p / width - 0.5), float(GROUPS - 1));
+    // One test a wave, with no early way out of the loop: the rasterizer
+    // works every wave for every pixel anyway, and plain conditions cost it
+    // less than continue and break.
     for (int k = 0; k < IN_AIR; k++) {
         float wave = youngest - float(k);
         float age = p - (wave + 0.5) * width;
-        if (wave < 0.0 || age <= 0.0 || age >= LIFE) continue;
-        vec2 from = still - flight(age, wave);
-        if (from.x < 0.0 || from.x > 1.0 || from.y < 0.0 || from.y > 1.0) continue;
-        float left = 1.0 - age / LIFE;
-        // Round flakes, drawn out along the wind as they speed up. The cheap
-        // tests first: the noise of a cell's release only where a flake's
-        // round would cover this fragment.
-        vec2 local = fract(from * GRID) - 0.5;
-        local.x /= 1.0 + 1.5 * (1.0 - left);
-        if (length(local) >= 0.5 * (0.4 + 0.6 * left)) continue;
-        vec2 c = floor(from * GRID);
-        if (floor(release(c) / width) != wave) continue;
-        flake_at = (c + 0.5) / GRID;
-        fade = smoothstep(0.0, 0.35, left);
-        flake = true;
-        break;
+        if (!flake && wave >= 0.0 && age > 0.0 && age < LIFE) {
+            vec2 from = still - flight(age, wave);
+            float left = 1.0 - age / LIFE;
+            // Round flakes, drawn out along the wind as they speed up; a
+            // cell's flake is in this wave when its release falls in it.
+            vec2 local = fract(from * GRID) - 0.5;
+            local.x /= 1.0 + 1.5 * (1.0 - left);
+            vec2 c = floor(from * GRID);
+            if (from.x >= 0.0 && from.x <= 1.0 && from.y >= 0.0 && from.y <= 1.0 &&
+                length(local) < 0.5 * (0.4 + 0.6 * left) && floor(release(c) / width) == wave) {
+                flake_at = (c + 0.5) / GRID;
+                fade = smoothstep(0.0, 0.35, left);
+                flake = true;
+            }
+        }
     }
     vec2 cell = floor(still * GRID);
     bool picture = !flake && release(cell) >= p;
