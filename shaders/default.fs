@@ -18,16 +18,14 @@ const float PUFF_EDGE = 0.3;            // fainter texels leave the depth alone
 void main()
 {
     vec4 picture = texture2D(texture, gl_TexCoord[0].st);
-    if (gl_TexCoord[0].p < 0.5) {
-        // Where the puff is thin nothing is drawn, so that what is drawn
-        // behind it later still shows there; what is drawn is dense enough at
-        // its rim that the clear colour it hides there (where the sky comes
-        // after the jets) shows as little more than a soft edge.
-        if (picture.a < PUFF_EDGE)
-            discard;
-        gl_FragColor = vec4(picture.rgb, sqrt(picture.a) * gl_Color.a);
-        return;
-    }
-    vec3 colour = mix(gl_Color.rgb, picture.rgb, picture.a);
-    gl_FragColor = vec4(colour, gl_Color.a);
+    bool sprite = gl_TexCoord[0].p < 0.5;
+    // Where the puff is thin nothing is drawn, so that what is drawn behind
+    // it later still shows there; what is drawn is dense enough at its rim
+    // that the clear colour it hides there (where the sky comes after the
+    // jets) shows as little more than a soft edge.
+    if (sprite && picture.a < PUFF_EDGE)
+        discard;
+    vec4 puff = vec4(picture.rgb, sqrt(picture.a) * gl_Color.a);
+    vec4 surface = vec4(mix(gl_Color.rgb, picture.rgb, picture.a), gl_Color.a);
+    gl_FragColor = sprite ? puff : surface;
 }
