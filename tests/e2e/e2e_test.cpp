@@ -204,7 +204,10 @@ TEST(EndToEnd, EscapeDuringASceneExitsRestoresTheModeAndStopsTheMusic)
            tone_start + offset, tone_end + offset, escape_at, exited_at);
     EXPECT_GT(tone_end + offset, escape_at - 0.5) << "the tone played until Escape";
     EXPECT_LT(tone_end + offset, exited_at + 0.6) << "and stopped with the demo";
-    EXPECT_LT(rec.rms(tone_end, rec.seconds()), 0.001) << "silence after";
+    // The tone stops inside some window, which may then fall short of the
+    // threshold above and still hold the tone's last moments: silence is
+    // measured from the window after it.
+    EXPECT_LT(rec.rms(tone_end + 0.05, rec.seconds()), 0.001) << "silence after";
     EXPECT_GT(rec.seconds() - tone_end, 1.0);
     remove_scratch(dir);
 }
