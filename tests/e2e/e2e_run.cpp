@@ -3,28 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "demo_run.h"   // wait_child
 
 double seconds_since(Clock::time_point t0)
 {
     return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-std::string read_file(const std::string &path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 int run_command(const std::string &cmd)
@@ -99,23 +91,7 @@ Demo start_demo(const std::string &dir, const std::string &times, const std::str
     return demo;
 }
 
-int wait_demo(Demo &demo, double seconds)
-{
-    auto until = Clock::now() + std::chrono::duration<double>(seconds);
-    int status = 0;
-    while (Clock::now() < until) {
-        if (waitpid(demo.pid, &status, WNOHANG) == demo.pid) {
-            demo.pid = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(demo.pid, SIGKILL);
-    waitpid(demo.pid, &status, 0);
-    demo.pid = -1;
-    return -1;
-}
-
+int wait_demo(Demo &demo, double seconds) { return wait_child(demo.pid, seconds); }
 
 std::vector<Frame> frames_of(const Demo &demo)
 {

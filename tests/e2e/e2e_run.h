@@ -12,6 +12,7 @@
 using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point t0);
+// The test support library's (demo_run.h, which brings in Xlib).
 std::string read_file(const std::string &path);
 int run_command(const std::string &cmd);
 std::string command_output(const std::string &cmd);

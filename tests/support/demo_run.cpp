@@ -39,22 +39,24 @@ DemoRun start_demo(const std::vector<std::pair<std::string, std::string>> &env, 
     return run;
 }
 
-int wait_demo(DemoRun &run, double seconds)
+int wait_child(pid_t &pid, double seconds)
 {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     int status = 0;
     while (std::chrono::steady_clock::now() < until) {
-        if (waitpid(run.pid, &status, WNOHANG) == run.pid) {
-            run.pid = -1;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            pid = -1;
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    kill(run.pid, SIGKILL);
-    waitpid(run.pid, &status, 0);
-    run.pid = -1;
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    pid = -1;
     return -1;
 }
+
+int wait_demo(DemoRun &run, double seconds) { return wait_child(run.pid, seconds); }
 
 std::string read_file(const std::string &path)
 {

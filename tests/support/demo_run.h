@@ -18,8 +18,11 @@ struct DemoRun {
 // Starts the demo in a fresh scratch directory with extra environment.
 DemoRun start_demo(const std::vector<std::pair<std::string, std::string>> &env = {},
                    bool observe = true);
-// Waits up to seconds for the demo to exit; returns its exit status, or -1
-// (after killing it) when it did not end in time.
+// Waits up to seconds for the child pid to exit and sets pid to -1; returns
+// its exit status (128 + the signal when one ended it), or -1 after killing
+// it when it did not end in time.
+int wait_child(pid_t &pid, double seconds);
+// wait_child for the demo.
 int wait_demo(DemoRun &run, double seconds);
 std::vector<std::string> log_lines(const DemoRun &run);
 int count_lines(const DemoRun &run, const std::string &prefix);
