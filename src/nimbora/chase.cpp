@@ -65,7 +65,7 @@ static void moving_monster(float k, float now, const MonsterPlace &at)
     glBindTexture(GL_TEXTURE_2D, monstertex);
     if (feeds)
         glVertexAttribPointer((GLuint)movements, 1, GL_FLOAT, GL_FALSE, 0, attrib);
-    drawMesh3D(monster);
+    draw_closed_mesh(monster, MONSTER_SWAY);
     glPopMatrix();
     if (feeds)
         glDisableVertexAttribArray((GLuint)movements);
@@ -217,7 +217,7 @@ static void teleport_group(float d, float advance)
     glRotatef(-9, 1, 0, 0);
     glRotatef(167, 0, 1, 0);
     glBindTexture(GL_TEXTURE_2D, monstertex);
-    drawMesh3D(monster);
+    draw_closed_mesh(monster, 0);
     glPopMatrix();
 
     glPushMatrix();

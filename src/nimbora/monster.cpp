@@ -66,7 +66,7 @@ static void draw_moving_monster(float time, float x, float y, float z)
     glRotatef(2, 0, 0, 1);
     glBindTexture(GL_TEXTURE_2D, monstertex);
     point_movements(movements);
-    drawMesh3D(monster);
+    draw_closed_mesh(monster, MONSTER_SWAY);
     glPopMatrix();
     disable_movements(movements);
 }
@@ -92,7 +92,7 @@ void monster_from_cave(float start, float now)
     glUniform1f(time, 5 * now);
     enable_movements(movements);
     point_movements(movements);
-    drawMesh3D(monster);
+    draw_closed_mesh(monster, MONSTER_SWAY);
     disable_movements(movements);
     glPopMatrix();
 
@@ -243,7 +243,8 @@ void dramatic_event(float start, float now)
     glRotatef(-21, 1, 0, 0);
     glRotatef(141.2f, 0, 1, 0);
     glRotatef(9.2f, 0, 0, 1);
-    draw_textured(monster, monstertex);
+    glBindTexture(GL_TEXTURE_2D, monstertex);
+    draw_closed_mesh(monster, 0);
     glPopMatrix();
     drawsky();
     glFlush();

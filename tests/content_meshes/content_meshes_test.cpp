@@ -300,6 +300,39 @@ TEST_F(GeneratedMeshes, TerrainIsOneUpwardSheetWithItsPictureInPlace)
     freeMesh3D(m);
 }
 
+// The scenes cull the monster's back faces, which only holds for a closed
+// surface wound counter-clockwise from outside: every edge, its corners taken
+// by position (the picture's seams split vertices), is run as often one way as
+// the other, and the enclosed volume comes out positive.
+TEST_F(GeneratedMeshes, MonsterIsClosedAndWoundOutward)
+{
+    Mesh3D *m = loadOBJ((first_dir + "/monster.obj").c_str());
+    ASSERT_NE(m, nullptr);
+    typedef std::vector<float> Corner;
+    auto corner = [&](uint32_t v) {
+        return Corner(m->vertices + 3 * v, m->vertices + 3 * v + 3);
+    };
+    std::map<std::pair<Corner, Corner>, int> runs;   // one way minus the other
+    double volume = 0;
+    for (int k = 0; k + 2 < m->indices_len; k += 3) {
+        const uint32_t *t = m->indices + k;
+        for (int e = 0; e < 3; e++) {
+            Corner a = corner(t[e]), b = corner(t[(e + 1) % 3]);
+            if (a < b) runs[{a, b}]++;
+            else runs[{b, a}]--;
+        }
+        const float *p = m->vertices + 3 * t[0], *q = m->vertices + 3 * t[1], *r = m->vertices + 3 * t[2];
+        volume += (p[0] * (q[1] * r[2] - q[2] * r[1]) - p[1] * (q[0] * r[2] - q[2] * r[0]) +
+                   p[2] * (q[0] * r[1] - q[1] * r[0])) / 6;
+    }
+    int open_edges = 0;
+    for (const auto &r : runs)
+        open_edges += r.second != 0;
+    EXPECT_EQ(open_edges, 0);
+    EXPECT_GT(volume, 0.01);
+    freeMesh3D(m);
+}
+
 // Decimating a closed unit sphere: it lands on the target, every edge still
 // joins exactly two triangles running it in opposite directions, and the
 // vertices stay near the sphere.

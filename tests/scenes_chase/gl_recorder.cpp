@@ -30,7 +30,7 @@ static void note(const char *fn, std::vector<double> args, const void *object = 
     if (!recording)
         return;
     GLCall call{fn, std::move(args), name ? name : "", object, current_program(),
-                active_unit(), result, {}};
+                active_unit(), result, {}, glIsEnabled(GL_CULL_FACE) == GL_TRUE};
     glGetFloatv(GL_MODELVIEW_MATRIX, call.modelview);
     recorded.push_back(std::move(call));
 }

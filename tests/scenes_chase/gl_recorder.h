@@ -20,6 +20,7 @@ struct GLCall {
     GLint unit;                 // active texture unit (0, 1, 2...) then
     double result;              // what a lookup returned
     float modelview[16];        // the modelview matrix at a draw
+    bool culling;               // GL_CULL_FACE enabled then
 };
 
 extern bool recording;

@@ -290,6 +290,26 @@ TEST(ChaseFront, TurnsAllAtOnceOnlyAfterOnePointTwoSeconds)
     EXPECT_EQ(only(frame(196.21), "glRotatef")[1].args[0], 181);
 }
 
+// The monster's hidden side is culled, except where it runs past the viewer
+// through the near plane and its inside shows; culling is off after the draw.
+TEST(ChaseFront, MonsterCulledUnlessTheNearPlaneCutsIt)
+{
+    frame(195.5);
+    struct Case {
+        double t;
+        bool culled;
+    } cases[] = {{195.5, true}, {196.2, false}, {197.5, true}};
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.t);
+        auto calls = frame(c.t);
+        const GLCall *draw = first_draw_of(calls, monster);
+        ASSERT_NE(draw, nullptr);
+        EXPECT_EQ(draw->culling, c.culled);
+        EXPECT_FALSE(first_draw_of(calls, balloon)->culling) << "the balloon is open below";
+        EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    }
+}
+
 TEST(ChaseFront, WithoutTheWeightsTheMonsterIsDrawnStandingStill)
 {
     // Pointing the movements array at missing weights would make the draw
