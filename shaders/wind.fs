@@ -78,11 +78,20 @@ void main()
     float fade = 1.0;
     float width = LAST / float(GROUPS);
     float youngest = min(floor(p / width - 0.5), float(GROUPS - 1));
-    // One test a wave, with no early way out of the loop: the rasterizer
-    // works every wave for every pixel anyway, and plain conditions cost it
-    // less than continue and break.
+    // The waves in the air are the youngest few, the same for every pixel:
+    // the loop runs over those alone, so before the gust it does not run at
+    // all. (A loop that every pixel leaves at once is skipped; the rasterizer
+    // works both sides of an if for every pixel.) Inside, one test a wave
+    // with no early way out: plain conditions cost less than continue and
+    // break.
+    float airborne = 0.0;
     for (int k = 0; k < IN_AIR; k++) {
         float wave = youngest - float(k);
+        float age = p - (wave + 0.5) * width;
+        airborne += wave >= 0.0 && age < LIFE ? 1.0 : 0.0;
+    }
+    for (float k = 0.0; k < airborne; k += 1.0) {
+        float wave = youngest - k;
         float age = p - (wave + 0.5) * width;
         if (!flake && wave >= 0.0 && age > 0.0 && age < LIFE) {
             vec2 from = still - flight(age, wave);
