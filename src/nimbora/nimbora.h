@@ -8,16 +8,6 @@
 
 // ---- resources, created by init_nimbora and released by free_nimbora ----
 extern Mesh3D *terrain, *balloon, *monster, *dragon, *cave, *tree, *tree_crown, *teleport, *logo;
-// The farthest the monster's sway (moving_monster.vs) moves a vertex: the
-// length of (0.09, 0.03, 0.06) at the largest weight, 1.
-const float MONSTER_SWAY = 0.12f;
-// drawMesh3D for a closed, opaque mesh wound counter-clockwise from outside,
-// whose vertex stage moves no vertex further than reach. While the whole mesh
-// lies beyond the near plane its back faces lie behind its front faces, and
-// they are culled: the same picture (but for a pixel or two along the
-// outline) without filling the hidden side. A mesh the near plane may cut
-// shows its inside there and is drawn whole. Culling is off again afterwards.
-void draw_closed_mesh(Mesh3D *mesh, float reach);
 
 extern GLuint logotex, ballstiltex, granitetex, balloontex, monstertex, slatetex, foresttex,
     cloudtex, leaftex, treetex, tillingtex, eyestiltex, girlstiltex, shadowtex, greetex,
@@ -61,6 +51,16 @@ void drawsky();    // back wall of the cloud box
 void drawsky2();   // right wall
 void drawsky3();   // left wall
 void draw_a_quad();
+// The farthest the monster's sway (moving_monster.vs) moves a vertex: the
+// length of (0.09, 0.03, 0.06) at the largest weight, 1.
+const float MONSTER_SWAY = 0.12f;
+// drawMesh3D for a closed, opaque mesh wound counter-clockwise from outside,
+// whose vertex stage moves no vertex further than reach. While the whole mesh
+// lies beyond the near plane its back faces lie behind its front faces, and
+// they are culled: the same picture (but for a pixel or two along the
+// outline) without filling the hidden side. A mesh the near plane may cut
+// shows its inside there and is drawn whole. Culling is off again afterwards.
+void draw_closed_mesh(Mesh3D *mesh, float reach);
 
 // ---- waving logo ----
 void initcanvas();
