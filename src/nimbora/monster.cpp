@@ -17,6 +17,7 @@ static void draw_textured(Mesh3D *mesh, GLuint texture)
 {
     glBindTexture(GL_TEXTURE_2D, texture);
     drawMesh3D(mesh);
+    hand_on();
 }
 
 static void draw_jets(float now)
