@@ -81,9 +81,9 @@ void main()
     // The waves in the air are the youngest few, the same for every pixel:
     // the loop runs over those alone, so before the gust it does not run at
     // all. (A loop that every pixel leaves at once is skipped; the rasterizer
-    // works both sides of an if for every pixel.) Inside, one test a wave
-    // with no early way out: plain conditions cost less than continue and
-    // break.
+    // works both sides of an if for every pixel.) Ages grow with k, so the
+    // waves counted are the first ones. Inside, one test a wave with no
+    // early way out: plain conditions cost less than continue and break.
     float airborne = 0.0;
     for (int k = 0; k < IN_AIR; k++) {
         float wave = youngest - float(k);
@@ -93,7 +93,7 @@ void main()
     for (float k = 0.0; k < airborne; k += 1.0) {
         float wave = youngest - k;
         float age = p - (wave + 0.5) * width;
-        if (!flake && wave >= 0.0 && age > 0.0 && age < LIFE) {
+        if (!flake && age > 0.0) {
             vec2 from = still - flight(age, wave);
             float left = 1.0 - age / LIFE;
             // Round flakes, drawn out along the wind as they speed up; a

@@ -1,4 +1,4 @@
-// Drawing a closed mesh without its hidden side, and handing draws on early. The software rasterizer
+// Drawing a closed mesh without its hidden side. The software rasterizer
 // fills every triangle it is given, and a back face drawn before the front
 // face over it is shaded in full, so culling back faces saves real time
 // where the picture stays the same.
@@ -44,10 +44,7 @@ void draw_closed_mesh(Mesh3D *mesh, float reach)
     if (cull) glEnable(GL_CULL_FACE);
     drawMesh3D(mesh);
     if (cull) glDisable(GL_CULL_FACE);
-    hand_on();
-}
-
-void hand_on()
-{
+    // Handed on at once, the mesh is filled while the caller works out its
+    // next draw's vertices (see draw_closed_mesh in nimbora.h).
     glFlush();
 }

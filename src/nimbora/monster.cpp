@@ -17,7 +17,9 @@ static void draw_textured(Mesh3D *mesh, GLuint texture)
 {
     glBindTexture(GL_TEXTURE_2D, texture);
     drawMesh3D(mesh);
-    hand_on();
+    // Handed on at once, as draw_closed_mesh hands on the monster: the
+    // rasterizer fills the mesh while the next one's vertices are worked out.
+    glFlush();
 }
 
 static void draw_jets(float now)

@@ -59,13 +59,11 @@ const float MONSTER_SWAY = 0.12f;
 // lies beyond the near plane its back faces lie behind its front faces, and
 // they are culled: the same picture (but for a pixel or two along the
 // outline) without filling the hidden side. A mesh the near plane may cut
-// shows its inside there and is drawn whole. Culling is off again afterwards.
+// shows its inside there and is drawn whole. Culling is off again afterwards,
+// and the mesh is handed on to GL at once (glFlush): the software rasterizer
+// otherwise fills nothing until the frame ends, and handed a large mesh early
+// it fills it while the next mesh's vertices are worked out.
 void draw_closed_mesh(Mesh3D *mesh, float reach);
-// Hands what was drawn so far on to GL at once (glFlush). The software
-// rasterizer otherwise waits for the end of the frame to fill anything; handed
-// a large mesh early, it fills it while the next mesh's vertices are worked
-// out. draw_closed_mesh does it after the mesh.
-void hand_on();
 
 // ---- waving logo ----
 void initcanvas();
