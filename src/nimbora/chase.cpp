@@ -40,35 +40,22 @@ struct MonsterPlace {
     float ax, ay;      // then rotate about X, then about Y (degrees)
 };
 
-// The weights feed one float per monster vertex. The array stays off when
-// the program lacks the attribute (location -1), when the weights are
-// missing, or when the monster has more vertices than there are weights:
-// no draw then reads outside the weights.
-static bool feeds_movements(GLint location)
-{
-    return location >= 0 && attrib && monster && monster->vertices_len / 3 <= MONSTER_ATTRIB_COUNT;
-}
-
 static void moving_monster(float k, float now, const MonsterPlace &at)
 {
     glUseProgram(move_prg);
     GLint time = glGetUniformLocation(move_prg, "time");
     GLint movements = glGetAttribLocation(move_prg, "movements");
-    bool feeds = feeds_movements(movements);
-    if (feeds)
-        glEnableVertexAttribArray((GLuint)movements);
+    enable_movements(movements);
     glUniform1f(time, k * now);
     glPushMatrix();
     glTranslatef(at.tx, at.ty, at.tz);
     glRotatef(at.ax, 1, 0, 0);
     glRotatef(at.ay, 0, 1, 0);
     glBindTexture(GL_TEXTURE_2D, monstertex);
-    if (feeds)
-        glVertexAttribPointer((GLuint)movements, 1, GL_FLOAT, GL_FALSE, 0, attrib);
+    point_movements(movements);
     draw_closed_mesh(monster, MONSTER_SWAY);
     glPopMatrix();
-    if (feeds)
-        glDisableVertexAttribArray((GLuint)movements);
+    disable_movements(movements);
 }
 
 // The teleport's program with its inputs, d seconds into the scene.

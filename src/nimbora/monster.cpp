@@ -28,31 +28,6 @@ static void draw_jets(float now)
     drawParticle(now, -0.31f, -0.09f, -0.25f, -0.29f, -0.16f, -0.45f, &rightjet);
 }
 
-// The "movements" weights feed one float per monster vertex. The array is
-// left off when the program lacks the attribute (location -1), when the
-// weights are missing, or when the monster has more vertices than there are
-// weights, so that no draw reads past the end of the weights.
-static bool feeds_movements(GLint location)
-{
-    return location >= 0 && attrib && monster && monster->vertices_len / 3 <= MONSTER_ATTRIB_COUNT;
-}
-
-static void enable_movements(GLint location)
-{
-    if (feeds_movements(location)) glEnableVertexAttribArray((GLuint)location);
-}
-
-static void point_movements(GLint location)
-{
-    if (feeds_movements(location))
-        glVertexAttribPointer((GLuint)location, 1, GL_FLOAT, GL_FALSE, 0, attrib);
-}
-
-static void disable_movements(GLint location)
-{
-    if (feeds_movements(location)) glDisableVertexAttribArray((GLuint)location);
-}
-
 // The monster swaying through move_prg, placed at (x, y, z) and turned to face
 // the balloon's side of the scene.
 static void draw_moving_monster(float time, float x, float y, float z)

@@ -51,6 +51,15 @@ void drawsky();    // back wall of the cloud box
 void drawsky2();   // right wall
 void drawsky3();   // left wall
 void draw_a_quad();
+// The movement weights fed as the attribute "movements" at `location` of the
+// program in use: enable, point and disable the array around one monster
+// draw. Each does nothing where the array cannot be fed (no such attribute,
+// no weights, or more monster vertices than weights); disabling also sets the
+// attribute's current value back to 0, for the draws that read it with the
+// array off.
+void enable_movements(GLint location);
+void point_movements(GLint location);
+void disable_movements(GLint location);
 // The farthest the monster's sway (moving_monster.vs) moves a vertex: the
 // length of (0.09, 0.03, 0.06) at the largest weight, 1.
 const float MONSTER_SWAY = 0.12f;

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -285,5 +286,87 @@ TEST(RealRunTrace, SceneHandOversAsTheGLCallsShowThem)
     EXPECT_EQ(only(frame(330), "glUniform1f").size(), 1u);
     EXPECT_TRUE(uniform_set(frame(360), fade_prg, "percent", &percent));
     EXPECT_NEAR(percent, 22.0 / 9.51, 2e-6);
+    remove_scratch(dir);
+}
+
+// A generic attribute's current value belongs to the context, and GL leaves
+// it undefined after a draw that read the attribute from an array. The cave
+// and the greetings picture draw through cave_prg with the "movements" array
+// off, after the monster has been drawn with it on (through cave_prg itself
+// in the cave, through move_prg in the other scenes): each such draw must
+// find the value set back to 0 since, or it sways.
+TEST(RealRunTrace, CaveProgramDrawsWithTheArrayOffReadNoStaleMovements)
+{
+    // The cave twice, the forest, the viewpoint, the greetings, the chase and
+    // the greetings again.
+    const std::vector<double> times = {100, 105.9, 110, 145, 170, 196.5, 180};
+    std::string dir = scratch_demo(6);
+    std::string trace = dir + "/run.trace";
+    Demo demo = start_demo(dir, join(times), "",
+                           {{"LD_PRELOAD", std::string(NIMBORA_GLXTRACE) + ":" + NIMBORA_E2E_SHIM},
+                            {"TRACE_FILE", trace}});
+    ASSERT_EQ(wait_demo(demo, 60), 0) << read_file(demo.out);
+    std::string dump = command_output(
+        "apitrace dump --color=never '--grep=^(glUseProgram|glXSwapBuffers|glCreateProgram|"
+        "glGetAttribLocation|glEnableVertexAttribArray|glDisableVertexAttribArray|"
+        "glVertexAttrib[1-4].*|glDrawElements|glDrawArrays|glBegin)$' " + trace);
+
+    std::vector<GLuint> programs;
+    std::map<GLuint, bool> enabled;   // generic attribute arrays on, by index
+    std::map<GLuint, bool> stale;     // current values left undefined by a draw
+    std::map<GLuint, double> current; // current values set (x), by index
+    GLuint program = 0;
+    GLint movements = -1;             // cave_prg's "movements"
+    size_t frame = 0, checked = 0;
+    std::set<size_t> frames_checked;
+    std::set<double> undefined_at, swaying_at;  // demo times of faulty draws
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);) {
+        Call c;
+        if (line.find("// fake") != std::string::npos || !parse_call(line, &c))
+            continue;
+        if (c.fn == "glCreateProgram")
+            programs.push_back(std::stoul(c.result));
+        else if (c.fn == "glUseProgram")
+            program = (GLuint)c.num("program");
+        else if (c.fn == "glGetAttribLocation" && programs.size() > 1 &&
+                 c.num("program") == programs[1] && c.args.at("name") == "\"movements\"")
+            movements = std::stoi(c.result);
+        else if (c.fn == "glEnableVertexAttribArray")
+            enabled[(GLuint)c.num("index")] = true;
+        else if (c.fn == "glDisableVertexAttribArray")
+            enabled[(GLuint)c.num("index")] = false;
+        else if (c.fn.rfind("glVertexAttrib", 0) == 0 && c.fn != "glVertexAttribPointer") {
+            GLuint index = (GLuint)c.num("index");
+            stale[index] = false;
+            current[index] = c.args.count("x") ? c.num("x") : NAN;
+        } else if (c.fn == "glXSwapBuffers")
+            frame++;
+        else if (c.fn == "glDrawElements" || c.fn == "glDrawArrays" || c.fn == "glBegin") {
+            if (programs.size() > 1 && program == programs[1] && movements >= 0 &&
+                !enabled[(GLuint)movements]) {
+                double t = frame < times.size() ? times[frame] : times.back();
+                if (stale[(GLuint)movements])
+                    undefined_at.insert(t);
+                else if (current[(GLuint)movements] != 0)
+                    swaying_at.insert(t);
+                checked++;
+                frames_checked.insert(frame);
+            }
+            for (auto &[index, on] : enabled)
+                if (on)
+                    stale[index] = true;
+        }
+    }
+    ASSERT_GE(movements, 1) << "cave_prg has no \"movements\" attribute";
+    EXPECT_EQ(join(std::vector<double>(undefined_at.begin(), undefined_at.end())), "")
+        << "cave_prg draws with the array off that read a value left undefined by an array draw";
+    EXPECT_EQ(join(std::vector<double>(swaying_at.begin(), swaying_at.end())), "")
+        << "cave_prg draws with the array off that read a value other than 0";
+    // The cave in both its frames, the greetings in both of theirs and in the
+    // frames at 180 s that repeat until the music ends.
+    EXPECT_GE(checked, 4u);
+    for (size_t f : {0, 1, 4, 6})
+        EXPECT_TRUE(frames_checked.count(f)) << "no cave_prg draw with the array off at " << times[f] << " s";
     remove_scratch(dir);
 }
