@@ -11,6 +11,10 @@
 uniform float time;
 attribute float movements;
 
+// How far the sway reaches along x, y and z at weight 1. The build reads this
+// line to know how far beyond its mesh the monster can reach.
+const vec3 SWAY_AMPLITUDE = vec3(0.09, 0.03, 0.06);
+
 varying vec3 eye_position;
 varying vec3 eye_normal;
 
@@ -37,9 +41,9 @@ void main()
     float w = movements;
     // Two waves a little out of step give a sway that does not look mechanical.
     float phase = time * 0.9 - vertex.y * 2.5;
-    vec3 sway = vec3(sin(phase) * 0.09,
-                     sin(phase * 1.7 + 0.6) * 0.03,
-                     cos(phase * 0.8 + vertex.x * 3.0) * 0.06);
+    vec3 sway = vec3(sin(phase) * SWAY_AMPLITUDE.x,
+                     sin(phase * 1.7 + 0.6) * SWAY_AMPLITUDE.y,
+                     cos(phase * 0.8 + vertex.x * 3.0) * SWAY_AMPLITUDE.z);
     vertex.xyz += sway * w;
 
     vec4 eye = gl_ModelViewMatrix * vertex;

@@ -53,7 +53,7 @@ static void moving_monster(float k, float now, const MonsterPlace &at)
     glRotatef(at.ay, 0, 1, 0);
     glBindTexture(GL_TEXTURE_2D, monstertex);
     point_movements(movements);
-    draw_closed_mesh(monster, MONSTER_SWAY);
+    draw_closed_mesh(monster, monster_reach());
     glPopMatrix();
     disable_movements(movements);
 }

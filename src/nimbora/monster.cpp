@@ -44,7 +44,7 @@ static void draw_moving_monster(float time, float x, float y, float z)
     glRotatef(2, 0, 0, 1);
     glBindTexture(GL_TEXTURE_2D, monstertex);
     point_movements(movements);
-    draw_closed_mesh(monster, MONSTER_SWAY);
+    draw_closed_mesh(monster, monster_reach());
     glPopMatrix();
     disable_movements(movements);
 }
@@ -70,7 +70,7 @@ void monster_from_cave(float start, float now)
     glUniform1f(time, 5 * now);
     enable_movements(movements);
     point_movements(movements);
-    draw_closed_mesh(monster, MONSTER_SWAY);
+    draw_closed_mesh(monster, monster_reach());
     disable_movements(movements);
     glPopMatrix();
 

@@ -1,6 +1,11 @@
 // The monster's movement weights, fed to its sway shader as the attribute
-// "movements".
+// "movements", and how far that sway can carry a vertex.
 #include "nimbora.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "sway_amplitude.h"
 
 // ---- module globals ---------------------------------------------------------
 // None: the weights are the setup's.
@@ -33,4 +38,17 @@ void disable_movements(GLint location)
     if (!feeds_movements(location)) return;
     glDisableVertexAttribArray((GLuint)location);
     glVertexAttrib1f((GLuint)location, 0);
+}
+
+// The sway moves a vertex by its weight times a vector whose components are
+// at most the shader's amplitudes. A weight that is not a number is passed
+// over by std::max, and an infinite one makes the reach infinite.
+float monster_reach()
+{
+    if (!attrib) return 0;
+    float weight = 0;
+    for (int i = 0; i < MONSTER_ATTRIB_COUNT; i++)
+        weight = std::max(weight, std::fabs(attrib[i]));
+    const float *a = SWAY_AMPLITUDE;
+    return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]) * weight;
 }

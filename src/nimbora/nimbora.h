@@ -60,9 +60,10 @@ void draw_a_quad();
 void enable_movements(GLint location);
 void point_movements(GLint location);
 void disable_movements(GLint location);
-// The farthest the monster's sway (moving_monster.vs) moves a vertex: the
-// length of (0.09, 0.03, 0.06) at the largest weight, 1.
-const float MONSTER_SWAY = 0.12f;
+// The farthest the monster's sway (moving_monster.vs) moves a vertex with
+// the weights loaded: the length of the shader's amplitudes times the
+// largest weight.
+float monster_reach();
 // drawMesh3D for a closed, opaque mesh wound counter-clockwise from outside,
 // whose vertex stage moves no vertex further than reach. While the whole mesh
 // lies beyond the near plane its back faces lie behind its front faces, and

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "frame_clock.h"
@@ -330,6 +331,102 @@ TEST(ChaseFront, WithoutTheWeightsTheMonsterIsDrawnStandingStill)
     ASSERT_GE(movements, 0);
     glGetVertexAttribiv((GLuint)movements, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
     EXPECT_EQ(enabled, 0) << "the array is off between draws";
+}
+
+// The sphere the swaying monster can reach: its farthest vertex from its
+// origin, plus the amplitudes its shader states times the largest weight.
+float monster_reach_radius()
+{
+    float r2 = 0;
+    for (int32_t i = 0; i + 2 < monster->vertices_len; i += 3) {
+        const float *v = &monster->vertices[i];
+        r2 = std::max(r2, v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    }
+    std::ifstream in("shaders/moving_monster.vs");
+    std::string line;
+    float a[3] = {NAN, NAN, NAN};
+    while (std::getline(in, line))
+        if (sscanf(line.c_str(), "const vec3 SWAY_AMPLITUDE = vec3(%f, %f, %f);", &a[0], &a[1], &a[2]) == 3)
+            break;
+    float weight = 0;
+    for (int i = 0; i < MONSTER_ATTRIB_COUNT; i++)
+        weight = std::max(weight, std::fabs(attrib[i]));
+    return std::sqrt(r2) + std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]) * weight;
+}
+
+// How far that sphere lies beyond the near plane (1 in both projections) at
+// the monster's draw: negative while the plane cuts it.
+float beyond_near_plane(const GLCall &draw, float radius)
+{
+    const float *m = draw.modelview;
+    float scale = 0;
+    for (int c = 0; c < 3; c++)
+        scale = std::max(scale, std::sqrt(m[4 * c] * m[4 * c] + m[4 * c + 1] * m[4 * c + 1] +
+                                          m[4 * c + 2] * m[4 * c + 2]));
+    return -m[14] - 1 - radius * scale;
+}
+
+// Culled just beyond the sphere's reach of the near plane, drawn whole just
+// inside it, in each scene that sways the monster towards the viewer, with
+// the weights as generated and with weights three times as large, and once
+// under a scaled modelview. The two
+// positions lie 0.001 either side of the boundary, closer than the sway's
+// reach at weight 1 (0.11) or any rounding of it to a tenth of it.
+TEST(MonsterCulling, FollowsTheSwayOfTheWeightsLoadedAtTheNearPlane)
+{
+    struct Case {
+        const char *scene;
+        void (*draw)(float now);
+        float from, to;  // demo times between which the monster crosses the boundary
+        float weights;   // the factor the weights are scaled by
+    } cases[] = {
+        {"monster_from_cave", [](float now) { monster_from_cave(99, now); }, 104, 108, 1},
+        {"monster_from_cave", [](float now) { monster_from_cave(99, now); }, 104, 108, 3},
+        {"monster_in_forest", [](float now) { monster_in_forest(106, now); }, 121, 122, 3},
+        {"chase_front", [](float now) { chase_front(195, now); }, 195, 196.2f, 1},
+        {"chase_front", [](float now) { chase_front(195, now); }, 195, 196.2f, 3},
+        {"chase_front turned", [](float now) { chase_front(195, now); }, 196.25f, 197.6f, 1},
+        // Under a modelview that doubles every length the sphere doubles too.
+        {"chase_front at twice the size",
+         [](float now) {
+             glPushMatrix();
+             glScalef(2, 2, 2);
+             chase_front(195, now);
+             glPopMatrix();
+         },
+         195, 196.2f, 1},
+    };
+    frame(100);
+    std::vector<float> generated(attrib, attrib + MONSTER_ATTRIB_COUNT);
+    for (auto &c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + ", weights x" + std::to_string((int)c.weights));
+        for (int i = 0; i < MONSTER_ATTRIB_COUNT; i++)
+            attrib[i] = generated[i] * c.weights;
+        const float radius = monster_reach_radius();
+        auto drawn = [&](float now) {
+            auto calls = record([&] { c.draw(now); });
+            const GLCall *draw = first_draw_of(calls, monster);
+            EXPECT_NE(draw, nullptr);
+            return draw ? *draw : GLCall{};
+        };
+        // The distance beyond the plane runs linearly with the time.
+        float g0 = beyond_near_plane(drawn(c.from), radius);
+        float g1 = beyond_near_plane(drawn(c.to), radius);
+        ASSERT_LT(g0 * g1, 0) << "no crossing between " << c.from << " and " << c.to << " s";
+        double slope = (g1 - g0) / (c.to - c.from);
+        double crossing = c.from - g0 / slope, step = 0.001 / std::fabs(slope);
+        for (double side : {-1.0, 1.0}) {
+            float now = (float)(crossing + side * step);
+            GLCall draw = drawn(now);
+            float gap = beyond_near_plane(draw, radius);
+            SCOPED_TRACE(testing::Message() << "at " << now << " s the sphere lies " << gap
+                                            << " beyond the near plane");
+            ASSERT_NEAR(std::fabs(gap), 0.001, 0.0003);
+            EXPECT_EQ(draw.culling, gap > 0);
+        }
+    }
+    std::copy(generated.begin(), generated.end(), attrib);
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
 }
 
 TEST(Sideview, LeavesTheNarrowProjectionAndShakesYFirstThenX)
