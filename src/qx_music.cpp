@@ -66,13 +66,15 @@ static bool set_up_device(snd_pcm_hw_params_t *hw, const vorbis_info *info)
     unsigned rate = (unsigned)info->rate;
     unsigned period_time = 100000, buffer_time = 500000;
 
+    // The rate first: on a device whose channel counts depend on the rate,
+    // the channels are then looked for among those it plays at that rate.
+    snd_pcm_hw_params_set_rate_near(qx_audio, hw, &rate, nullptr);
     err = snd_pcm_hw_params_set_channels(qx_audio, hw, (unsigned)info->channels);
     if (err < 0) {
         printf("music: the playback device \"default\" cannot play %d channels: %s\n",
                info->channels, snd_strerror(err));
         return false;
     }
-    snd_pcm_hw_params_set_rate_near(qx_audio, hw, &rate, nullptr);
     snd_pcm_hw_params_set_period_time_near(qx_audio, hw, &period_time, &dir);
     snd_pcm_hw_params_set_buffer_time_near(qx_audio, hw, &buffer_time, &dir);
     snd_pcm_uframes_t frames;
