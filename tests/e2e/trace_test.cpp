@@ -300,7 +300,7 @@ TEST(RealRunTrace, CaveProgramDrawsWithTheArrayOffReadNoStaleMovements)
     // The cave twice, the forest, the viewpoint, the greetings, the chase and
     // the greetings again.
     const std::vector<double> times = {100, 105.9, 110, 145, 170, 196.5, 180};
-    std::string dir = scratch_demo(6);
+    std::string dir = scratch_demo(8);
     std::string trace = dir + "/run.trace";
     Demo demo = start_demo(dir, join(times), "",
                            {{"LD_PRELOAD", std::string(NIMBORA_GLXTRACE) + ":" + NIMBORA_E2E_SHIM},
@@ -317,7 +317,7 @@ TEST(RealRunTrace, CaveProgramDrawsWithTheArrayOffReadNoStaleMovements)
     std::map<GLuint, double> current; // current values set (x), by index
     GLuint program = 0;
     GLint movements = -1;             // cave_prg's "movements"
-    size_t frame = 0, checked = 0;
+    size_t frame = 0;
     std::set<size_t> frames_checked;
     std::set<double> undefined_at, swaying_at;  // demo times of faulty draws
     std::istringstream in(dump);
@@ -350,7 +350,6 @@ TEST(RealRunTrace, CaveProgramDrawsWithTheArrayOffReadNoStaleMovements)
                     undefined_at.insert(t);
                 else if (current[(GLuint)movements] != 0)
                     swaying_at.insert(t);
-                checked++;
                 frames_checked.insert(frame);
             }
             for (auto &[index, on] : enabled)
@@ -358,14 +357,12 @@ TEST(RealRunTrace, CaveProgramDrawsWithTheArrayOffReadNoStaleMovements)
                     stale[index] = true;
         }
     }
-    ASSERT_GE(movements, 1) << "cave_prg has no \"movements\" attribute";
+    ASSERT_GE(movements, 0) << "cave_prg has no \"movements\" attribute";
     EXPECT_EQ(join(std::vector<double>(undefined_at.begin(), undefined_at.end())), "")
         << "cave_prg draws with the array off that read a value left undefined by an array draw";
     EXPECT_EQ(join(std::vector<double>(swaying_at.begin(), swaying_at.end())), "")
         << "cave_prg draws with the array off that read a value other than 0";
-    // The cave in both its frames, the greetings in both of theirs and in the
-    // frames at 180 s that repeat until the music ends.
-    EXPECT_GE(checked, 4u);
+    // The cave in both its frames and the greetings in both of theirs.
     for (size_t f : {0, 1, 4, 6})
         EXPECT_TRUE(frames_checked.count(f)) << "no cave_prg draw with the array off at " << times[f] << " s";
     remove_scratch(dir);
