@@ -37,6 +37,6 @@ struct MeshViews {
 };
 
 // terrain.cpp, tree.cpp (the tree and its crown share them) and cave.cpp.
-MeshViews terrain_views(float views_per_s);
+MeshViews terrain_views();
 MeshViews tree_views();
 MeshViews cave_views();

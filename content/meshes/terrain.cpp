@@ -78,9 +78,8 @@ static float height(float x, float z)
 
 // The views along every path, views_per_s a second. A view within MARGIN
 // units of one of them everywhere on the field widens no ball past its
-// margin, so it sees no triangle left out; the forest's detail is judged on
-// the same paths.
-MeshViews terrain_views(float views_per_s)
+// margin, so it sees no triangle left out.
+static MeshViews views_along_shots(float views_per_s)
 {
     MeshViews views = {{}, v3(-HALF, -25.0f, -HALF), v3(HALF, 0.0f, HALF), MARGIN};
     for (const TerrainShot &s : SHOTS) {
@@ -97,6 +96,13 @@ MeshViews terrain_views(float views_per_s)
         }
     }
     return views;
+}
+
+// The views that decide what is seen; the forest's detail is judged on the
+// same paths, fewer views a second.
+MeshViews terrain_views()
+{
+    return views_along_shots(SIGHT_VIEWS_PER_S);
 }
 
 static float tan_x(const Camera &v) { return v.tan_y * CAMERA_ASPECT; }
@@ -245,8 +251,8 @@ static void emit(TerrainCut &cut, const CutTriangle &t)
 bool make_terrain(const std::string &path)
 {
     TerrainCut cut;
-    cut.detail_views = terrain_views(DETAIL_VIEWS_PER_S).cameras;
-    cut.sight_views = terrain_views(SIGHT_VIEWS_PER_S).cameras;
+    cut.detail_views = views_along_shots(DETAIL_VIEWS_PER_S).cameras;
+    cut.sight_views = terrain_views().cameras;
     cut.h.resize(GRID * GRID);
     for (int j = 0; j < GRID; j++)
         for (int i = 0; i < GRID; i++)
