@@ -28,8 +28,9 @@ Vec3 camera_to_eye(const Camera &c, Vec3 p);
 Vec3 camera_eye(const Camera &c);
 
 // The views of a culled mesh, and a box round all it could hold before the
-// culling. A scene's view that gives every point of the box eye coordinates
-// within `tolerance` units of one of `cameras` sees nothing the mesh left out.
+// culling. A scene's view counts as one of `cameras` when, under a lens no
+// wider, it puts every point of the box within `tolerance` units of where
+// that camera puts it; each mesh says why its tolerance leaves no hole.
 struct MeshViews {
     std::vector<Camera> cameras;
     Vec3 lo, hi;

@@ -108,7 +108,7 @@ struct Screen {
 // monster_from_cave draws the cave from here only, stood ahead and below
 // and never turned. Nothing hides a face but rock, with no margin, so a
 // scene's view must match this one to the rounding of the matrices: a
-// thousandth of a unit is below a tenth of a pixel 9 units away.
+// thousandth of a unit, about a tenth of a pixel 9 units away.
 MeshViews cave_views()
 {
     Camera c = camera_start(60);

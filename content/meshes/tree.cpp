@@ -77,8 +77,8 @@ static void grow(MeshBuilder &wood, std::vector<Tip> &tips, Rng &rng, Vec3 from,
 // The three places the forest scene puts the tree, its calls in order. The
 // crown and the trunk are seen from nowhere else. The crown's clusters hide
 // what lies behind them with no margin, so a scene's view must match one of
-// these to the rounding of the matrices: a thousandth of a unit is below a
-// tenth of a pixel 9 units away.
+// these to the rounding of the matrices: a thousandth of a unit, hundreds of
+// times that rounding and about a tenth of a pixel 9 units away.
 MeshViews tree_views()
 {
     Camera v[3] = {camera_start(60), camera_start(60), camera_start(60)};
@@ -89,27 +89,17 @@ MeshViews tree_views()
     camera_rotate(v[1], 36.0f, v3(0, 1, 0));
     camera_translate(v[2], v3(1.2f, -10.0f, -12.6f));
     camera_rotate(v[2], -67.0f, v3(1, 0.6f, 0));
-    // The tree stands on y = 0, about 9 tall, its crown some 6 across.
+    // The tree stands on y = 0, about 9 tall, its crown some 10 across.
     return {{v[0], v[1], v[2]}, v3(-8.0f, -1.0f, -8.0f), v3(8.0f, 13.0f, 8.0f), 0.001f};
 }
 
 static const std::vector<Camera> VIEWS = tree_views().cameras;
 
-static Vec3 to_eye_space(const Camera &v, Vec3 p)
-{
-    return camera_to_eye(v, p);
-}
-
-static Vec3 eye_of(const Camera &v)
-{
-    return camera_eye(v);
-}
-
 // Whether the triangle can reach the screen: not wholly beyond one side of the
 // view's frustum (a small margin for the sides).
 static bool in_view(const Camera &v, const Vec3 corner[3])
 {
-    Vec3 e[3] = {to_eye_space(v, corner[0]), to_eye_space(v, corner[1]), to_eye_space(v, corner[2])};
+    Vec3 e[3] = {camera_to_eye(v, corner[0]), camera_to_eye(v, corner[1]), camera_to_eye(v, corner[2])};
     return triangle_in_frustum(e, v.tan_y, CAMERA_ASPECT, CAMERA_NEAR, 1.05f);
 }
 
@@ -163,7 +153,7 @@ static const float FOOT_OPEN_TO = 1.0f;
 static bool inside_shows(const Camera &v, const Vec3 corner[3], bool is_crown)
 {
     for (int k = 0; k < 3; k++)
-        if (to_eye_space(v, corner[k]).z > -CAMERA_NEAR - 0.5f || (!is_crown && corner[k].y < FOOT_OPEN_TO))
+        if (camera_to_eye(v, corner[k]).z > -CAMERA_NEAR - 0.5f || (!is_crown && corner[k].y < FOOT_OPEN_TO))
             return true;
     return false;
 }
@@ -180,7 +170,7 @@ static MeshBuilder seen_only(const MeshBuilder &m, const std::vector<Vec3> &faci
         Vec3 c[3] = {m.pos[m.tri[3 * t]], m.pos[m.tri[3 * t + 1]], m.pos[m.tri[3 * t + 2]]};
         Vec3 middle = (c[0] + c[1] + c[2]) * (1.0f / 3.0f);
         for (const Camera &v : VIEWS) {
-            Vec3 eye = eye_of(v);
+            Vec3 eye = camera_eye(v);
             if (keep[t] || !in_view(v, c) || (dot(facing[t], eye - middle) <= 0.0f && !inside_shows(v, c, is_crown)))
                 continue;
             for (int i = 0; i < SAMPLES && !keep[t]; i++)
@@ -215,7 +205,7 @@ static std::vector<Tip> nearest_first(std::vector<Tip> tips)
 {
     Vec3 eye = {0, 0, 0};
     for (const Camera &v : VIEWS)
-        eye = eye + eye_of(v) * (1.0f / 3.0f);
+        eye = eye + camera_eye(v) * (1.0f / 3.0f);
     std::stable_sort(tips.begin(), tips.end(),
                      [&](const Tip &a, const Tip &b) { return length(a.at - eye) < length(b.at - eye); });
     return tips;
