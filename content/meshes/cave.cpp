@@ -5,8 +5,9 @@
 // tall enough for it (about 2.4 by 2 units), centred on x = 0.5.
 //
 // The cave is culled to that scene's one view: it keeps only the triangles
-// the fixed eye can reach, so a changed camera there needs its numbers in
-// the view's block below.
+// the fixed eye can reach, so a changed camera there needs its calls in
+// cave_views below (a test checks the two agree).
+#include "camera.h"
 #include "meshes.h"
 #include "noise.h"
 #include "shapes.h"
@@ -26,11 +27,6 @@ static const float FLOOR_SCALE = 0.7f;          // and on the ground
 static const uint32_t SEED = 0xca7e01u;
 
 // ---- the one view -------------------------------------------------------------
-// monster_from_cave draws the cave from here only: the eye at the origin
-// looking down -z under gluPerspective(60, 4/3, 1, ...), the cave stood at
-// PLACE from it, never turned. Eye coordinates are cave coordinates + PLACE.
-static const Vec3 PLACE = {-0.8f, -1.0f, -9.0f};
-static const float TAN_HALF_FOV = 0.57735f, ASPECT = 4.0f / 3.0f, NEAR = 1.0f;
 static const float MARGIN = 1.05f;   // the frustum's sides widened by this
 static const int SAMPLES = 9;        // points along each edge of a triangle's grid
 // The screen's grid of cells that speeds the search for what hides a point,
@@ -109,9 +105,23 @@ struct Screen {
     std::vector<uint32_t> everywhere;   // passing beside the eye: no place on the screen
 };
 
+// monster_from_cave draws the cave from here only, stood ahead and below
+// and never turned. Nothing hides a face but rock, with no margin, so a
+// scene's view must match this one to the rounding of the matrices: a
+// thousandth of a unit, about a tenth of a pixel 9 units away.
+MeshViews cave_views()
+{
+    Camera c = camera_start(60);
+    camera_translate(c, v3(-0.8f, -1.0f, -9.0f));
+    // The rock's polygonising box and the floor's grid, with their heights.
+    return {{c}, v3(-19.0f, -1.0f, -24.0f), v3(20.0f, 8.0f, 9.6f), 0.001f};
+}
+
+static const Camera VIEW = cave_views().cameras[0];
+
 static Vec3 to_eye(Vec3 p)
 {
-    return p + PLACE;
+    return camera_to_eye(VIEW, p);
 }
 
 static int column_of(float sx)
@@ -159,14 +169,14 @@ static Screen bin_on_screen(const MeshBuilder &m)
 static bool in_view(const Vec3 corner[3])
 {
     Vec3 e[3] = {to_eye(corner[0]), to_eye(corner[1]), to_eye(corner[2])};
-    return triangle_in_frustum(e, TAN_HALF_FOV, ASPECT, NEAR, MARGIN);
+    return triangle_in_frustum(e, VIEW.tan_y, CAMERA_ASPECT, CAMERA_NEAR, MARGIN);
 }
 
 // Where the near plane cuts the mesh its inside shows, whatever lies before.
 static bool near_the_cut(const Vec3 corner[3])
 {
     for (int k = 0; k < 3; k++)
-        if (to_eye(corner[k]).z > -NEAR - 0.5f)
+        if (to_eye(corner[k]).z > -CAMERA_NEAR - 0.5f)
             return true;
     return false;
 }
@@ -185,7 +195,7 @@ static bool meets_any(const MeshBuilder &m, const std::vector<uint32_t> &list, V
 // of the mesh.
 static bool clear_way(const MeshBuilder &m, const Screen &s, Vec3 p, size_t self)
 {
-    Vec3 eye = -PLACE, e = to_eye(p);
+    Vec3 eye = camera_eye(VIEW), e = to_eye(p);
     const std::vector<uint32_t> &cell = s.cell[row_of(e.y / -e.z) * GRID_X + column_of(e.x / -e.z)];
     return !meets_any(m, cell, eye, p, self) && !meets_any(m, s.everywhere, eye, p, self);
 }

@@ -10,7 +10,9 @@
 // cracks), split only where some view would see the straight triangle stray
 // from the hills by more than a fraction of a pixel, and triangles no view
 // reaches are left out. SHOTS follows the scenes that draw the forest: a new
-// or changed camera path there needs its line here.
+// or changed camera path there needs its line here (a test checks the two
+// agree).
+#include "camera.h"
 #include "meshes.h"
 #include "noise.h"
 #include "shapes.h"
@@ -33,14 +35,14 @@ static const float MAX_PIXELS = 4.0f;        // how far a triangle may stray on 
 
 // ---- the views ------------------------------------------------------------------
 static const float SCREEN_HALF_H = 384.0f;   // half the 768 pixel rows
-static const float ASPECT = 4.0f / 3.0f;
 static const float DETAIL_VIEWS_PER_S = 8.0f;   // enough to judge the detail a path needs
 static const float SIGHT_VIEWS_PER_S = 60.0f;   // one a frame, to judge what a path sees
 static const float MARGIN = 1.0f;            // units a triangle may lie outside every view and be kept
 
-// One camera path over the forest, as the scene's transforms: eye =
-// pre_x(pre_y(move + tilt(yaw(p)))), each angle or offset moving steadily
-// with the scene's time d, from d0 to d1 seconds.
+// One camera path over the forest, as the scene's calls: turns of pre_x
+// about x and pre_y about y, a move, a tilt about x and a yaw about y, each
+// angle or offset moving steadily with the scene's time d, from d0 to d1
+// seconds.
 struct TerrainShot {
     float fov, d0, d1;
     float pre_x, pre_y;
@@ -61,12 +63,6 @@ static const TerrainShot SHOTS[] = {
     {60, 0, 14, 0, 0, {-40, -20.2f, 19.3f}, {5.58f, 0, 0}, 5, 0, -78, 0},    // sliding past it
 };
 
-// A view: eye = rows * p + shift, and the lens.
-struct TerrainView {
-    Vec3 rows[3], shift;
-    float tan_x, tan_y, focal;   // half-angle tangents; pixels a unit at distance 1
-};
-
 static float height(float x, float z)
 {
     float px = x / 90.0f, pz = z / 90.0f;
@@ -80,50 +76,45 @@ static float height(float x, float z)
     return h < knee ? h : knee + 2.0f * std::tanh((h - knee) / 2.0f);
 }
 
-static Vec3 shot_transform(const TerrainShot &s, float d, Vec3 p, bool with_move)
+// The views along every path, views_per_s a second. A view within MARGIN
+// units of one of them everywhere on the field widens no ball past its
+// margin, so it sees no triangle left out.
+static MeshViews views_along_shots(float views_per_s)
 {
-    const float rad = 3.14159265f / 180.0f;
-    p = rotate_x(rotate_y(p, (s.yaw + s.yaw_per_s * d) * rad), (s.tilt + s.tilt_per_s * d) * rad);
-    if (with_move)
-        p = p + s.move + s.move_per_s * d;
-    return rotate_x(rotate_y(p, s.pre_y * rad), s.pre_x * rad);
-}
-
-static std::vector<TerrainView> terrain_views(float per_s)
-{
-    std::vector<TerrainView> views;
+    MeshViews views = {{}, v3(-HALF, -25.0f, -HALF), v3(HALF, 0.0f, HALF), MARGIN};
     for (const TerrainShot &s : SHOTS) {
-        int n = std::max(1, (int)std::ceil((s.d1 - s.d0) * per_s));
+        int n = std::max(1, (int)std::ceil((s.d1 - s.d0) * views_per_s));
         for (int k = 0; k <= n; k++) {
             float d = s.d0 + (s.d1 - s.d0) * k / n;
-            TerrainView v;
-            Vec3 cx = shot_transform(s, d, v3(1, 0, 0), false), cy = shot_transform(s, d, v3(0, 1, 0), false),
-                 cz = shot_transform(s, d, v3(0, 0, 1), false);
-            v.rows[0] = v3(cx.x, cy.x, cz.x);
-            v.rows[1] = v3(cx.y, cy.y, cz.y);
-            v.rows[2] = v3(cx.z, cy.z, cz.z);
-            v.shift = shot_transform(s, d, v3(0, 0, 0), true);
-            v.tan_y = std::tan(0.5f * s.fov * 3.14159265f / 180.0f);
-            v.tan_x = v.tan_y * ASPECT;
-            v.focal = SCREEN_HALF_H / v.tan_y;
-            views.push_back(v);
+            Camera c = camera_start(s.fov);
+            camera_rotate(c, s.pre_x, v3(1, 0, 0));
+            camera_rotate(c, s.pre_y, v3(0, 1, 0));
+            camera_translate(c, s.move + s.move_per_s * d);
+            camera_rotate(c, s.tilt + s.tilt_per_s * d, v3(1, 0, 0));
+            camera_rotate(c, s.yaw + s.yaw_per_s * d, v3(0, 1, 0));
+            views.cameras.push_back(c);
         }
     }
     return views;
 }
 
-static Vec3 to_eye(const TerrainView &v, Vec3 p)
+// The views that decide what is seen; the forest's detail is judged on the
+// same paths, fewer views a second.
+MeshViews terrain_views()
 {
-    return v3(dot(v.rows[0], p), dot(v.rows[1], p), dot(v.rows[2], p)) + v.shift;
+    return views_along_shots(SIGHT_VIEWS_PER_S);
 }
+
+static float tan_x(const Camera &v) { return v.tan_y * CAMERA_ASPECT; }
+static float focal(const Camera &v) { return SCREEN_HALF_H / v.tan_y; }   // pixels a unit at distance 1
 
 // Whether a ball of radius r about the eye-space point c reaches into the
 // view: in front of the near plane and inside all four sides (the far plane
 // lies beyond the sky).
-static bool ball_in_view(const TerrainView &v, Vec3 c, float r)
+static bool ball_in_view(const Camera &v, Vec3 c, float r)
 {
-    float kx = 1.0f / std::sqrt(1.0f + v.tan_x * v.tan_x), ky = 1.0f / std::sqrt(1.0f + v.tan_y * v.tan_y);
-    return c.z - r < -1.0f && (c.x + v.tan_x * c.z) * kx < r && (-c.x + v.tan_x * c.z) * kx < r &&
+    float tx = tan_x(v), kx = 1.0f / std::sqrt(1.0f + tx * tx), ky = 1.0f / std::sqrt(1.0f + v.tan_y * v.tan_y);
+    return c.z - r < -CAMERA_NEAR && (c.x + tx * c.z) * kx < r && (-c.x + tx * c.z) * kx < r &&
            (c.y + v.tan_y * c.z) * ky < r && (-c.y + v.tan_y * c.z) * ky < r;
 }
 
@@ -140,7 +131,7 @@ struct TerrainCut {
     std::vector<float> h;        // height at each grid point
     std::vector<float> need;     // see split_need
     std::vector<int> vertex_of;  // grid point to mesh vertex, -1 before its first use
-    std::vector<TerrainView> detail_views, sight_views;
+    std::vector<Camera> detail_views, sight_views;
     MeshBuilder mesh;
 };
 
@@ -189,11 +180,11 @@ static float screen_error(const TerrainCut &cut, const CutTriangle &t)
     float reach = 0.5f * STEP * std::hypot((float)(t.left.i - t.right.i), (float)(t.left.j - t.right.j));
     Vec3 c = grid_point(cut, m);
     float worst = 0.0f;
-    for (const TerrainView &v : cut.detail_views) {
-        Vec3 e = to_eye(v, c);
+    for (const Camera &v : cut.detail_views) {
+        Vec3 e = camera_to_eye(v, c);
         if (!ball_in_view(v, e, reach + 10.0f))
             continue;
-        worst = std::max(worst, off * v.focal / std::max(length(e) - reach, 1.0f));
+        worst = std::max(worst, off * focal(v) / std::max(length(e) - reach, 1.0f));
     }
     return worst;
 }
@@ -238,8 +229,8 @@ static bool seen(const TerrainCut &cut, const CutTriangle &t)
     Vec3 a = grid_point(cut, t.apex), b = grid_point(cut, t.left), c = grid_point(cut, t.right);
     Vec3 centre = (a + b + c) * (1.0f / 3.0f);
     float r = std::max({length(a - centre), length(b - centre), length(c - centre)}) + MARGIN;
-    for (const TerrainView &v : cut.sight_views)
-        if (ball_in_view(v, to_eye(v, centre), r))
+    for (const Camera &v : cut.sight_views)
+        if (ball_in_view(v, camera_to_eye(v, centre), r))
             return true;
     return false;
 }
@@ -260,8 +251,8 @@ static void emit(TerrainCut &cut, const CutTriangle &t)
 bool make_terrain(const std::string &path)
 {
     TerrainCut cut;
-    cut.detail_views = terrain_views(DETAIL_VIEWS_PER_S);
-    cut.sight_views = terrain_views(SIGHT_VIEWS_PER_S);
+    cut.detail_views = views_along_shots(DETAIL_VIEWS_PER_S).cameras;
+    cut.sight_views = terrain_views().cameras;
     cut.h.resize(GRID * GRID);
     for (int j = 0; j < GRID; j++)
         for (int i = 0; i < GRID; i++)

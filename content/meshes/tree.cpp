@@ -2,6 +2,7 @@
 // broadleaf about 9 units tall whose trunk flares at the ground (y = 0) and
 // forks into recursive branches with radii by the pipe model, and a crown of
 // noise-lumped leaf clusters at the twig ends, shaded as one soft volume.
+#include "camera.h"
 #include "meshes.h"
 #include "noise.h"
 #include "shapes.h"
@@ -73,50 +74,33 @@ static void grow(MeshBuilder &wood, std::vector<Tip> &tips, Rng &rng, Vec3 from,
     }
 }
 
-// The three places the forest scene puts the tree, as its own transforms in
-// call order: eye = move + turn[0](turn[1](p)). The crown and the trunk are
-// seen from nowhere else.
-struct View {
-    Vec3 move;
-    Vec3 axis[2];
-    float degrees[2];
-    int turns;
-};
-static const View VIEWS[3] = {
-    {{-4.8f, -6.2f, -6.5f}, {{1, 0, 0}, {0, 0, 0}}, {-53.0f, 0.0f}, 1},
-    {{4.7f, -3.7f, -6.5f}, {{1, 0, 0}, {0, 1, 0}}, {-62.0f, 36.0f}, 2},
-    {{1.2f, -10.0f, -12.6f}, {{1, 0.6f, 0}, {0, 0, 0}}, {-67.0f, 0.0f}, 1},
-};
-static const float TAN_HALF_FOV = 0.57735f, ASPECT = 4.0f / 3.0f, NEAR = 1.0f;
-
-static Vec3 rotate_about(Vec3 p, Vec3 axis, float degrees)
+// The three places the forest scene puts the tree, its calls in order. The
+// crown and the trunk are seen from nowhere else. The crown's clusters hide
+// what lies behind them with no margin, so a scene's view must match one of
+// these to the rounding of the matrices: a thousandth of a unit, hundreds of
+// times that rounding and about a tenth of a pixel 9 units away.
+MeshViews tree_views()
 {
-    Vec3 k = normalize(axis);
-    float a = degrees * PI / 180.0f, c = std::cos(a), s = std::sin(a);
-    return p * c + cross(k, p) * s + k * (dot(k, p) * (1.0f - c));
+    Camera v[3] = {camera_start(60), camera_start(60), camera_start(60)};
+    camera_translate(v[0], v3(-4.8f, -6.2f, -6.5f));
+    camera_rotate(v[0], -53.0f, v3(1, 0, 0));
+    camera_translate(v[1], v3(4.7f, -3.7f, -6.5f));
+    camera_rotate(v[1], -62.0f, v3(1, 0, 0));
+    camera_rotate(v[1], 36.0f, v3(0, 1, 0));
+    camera_translate(v[2], v3(1.2f, -10.0f, -12.6f));
+    camera_rotate(v[2], -67.0f, v3(1, 0.6f, 0));
+    // The tree stands on y = 0, about 9 tall, its crown some 10 across.
+    return {{v[0], v[1], v[2]}, v3(-8.0f, -1.0f, -8.0f), v3(8.0f, 13.0f, 8.0f), 0.001f};
 }
 
-static Vec3 to_eye_space(const View &v, Vec3 p)
-{
-    for (int i = v.turns - 1; i >= 0; i--)
-        p = rotate_about(p, v.axis[i], v.degrees[i]);
-    return p + v.move;
-}
-
-static Vec3 eye_of(const View &v)
-{
-    Vec3 p = -v.move;
-    for (int i = 0; i < v.turns; i++)
-        p = rotate_about(p, v.axis[i], -v.degrees[i]);
-    return p;
-}
+static const std::vector<Camera> VIEWS = tree_views().cameras;
 
 // Whether the triangle can reach the screen: not wholly beyond one side of the
 // view's frustum (a small margin for the sides).
-static bool in_view(const View &v, const Vec3 corner[3])
+static bool in_view(const Camera &v, const Vec3 corner[3])
 {
-    Vec3 e[3] = {to_eye_space(v, corner[0]), to_eye_space(v, corner[1]), to_eye_space(v, corner[2])};
-    return triangle_in_frustum(e, TAN_HALF_FOV, ASPECT, NEAR, 1.05f);
+    Vec3 e[3] = {camera_to_eye(v, corner[0]), camera_to_eye(v, corner[1]), camera_to_eye(v, corner[2])};
+    return triangle_in_frustum(e, v.tan_y, CAMERA_ASPECT, CAMERA_NEAR, 1.05f);
 }
 
 // A leaf cluster as something that hides what lies behind it: its triangles
@@ -166,10 +150,10 @@ static const int SAMPLES = 5;   // points along each edge of a triangle's grid
 // view looks up from below.
 static const float FOOT_OPEN_TO = 1.0f;
 
-static bool inside_shows(const View &v, const Vec3 corner[3], bool is_crown)
+static bool inside_shows(const Camera &v, const Vec3 corner[3], bool is_crown)
 {
     for (int k = 0; k < 3; k++)
-        if (to_eye_space(v, corner[k]).z > -NEAR - 0.5f || (!is_crown && corner[k].y < FOOT_OPEN_TO))
+        if (camera_to_eye(v, corner[k]).z > -CAMERA_NEAR - 0.5f || (!is_crown && corner[k].y < FOOT_OPEN_TO))
             return true;
     return false;
 }
@@ -185,8 +169,8 @@ static MeshBuilder seen_only(const MeshBuilder &m, const std::vector<Vec3> &faci
     for (size_t t = 0; t < keep.size(); t++) {
         Vec3 c[3] = {m.pos[m.tri[3 * t]], m.pos[m.tri[3 * t + 1]], m.pos[m.tri[3 * t + 2]]};
         Vec3 middle = (c[0] + c[1] + c[2]) * (1.0f / 3.0f);
-        for (const View &v : VIEWS) {
-            Vec3 eye = eye_of(v);
+        for (const Camera &v : VIEWS) {
+            Vec3 eye = camera_eye(v);
             if (keep[t] || !in_view(v, c) || (dot(facing[t], eye - middle) <= 0.0f && !inside_shows(v, c, is_crown)))
                 continue;
             for (int i = 0; i < SAMPLES && !keep[t]; i++)
@@ -220,8 +204,8 @@ static std::vector<Vec3> face_normals(const MeshBuilder &m, bool by_vertex_norma
 static std::vector<Tip> nearest_first(std::vector<Tip> tips)
 {
     Vec3 eye = {0, 0, 0};
-    for (const View &v : VIEWS)
-        eye = eye + eye_of(v) * (1.0f / 3.0f);
+    for (const Camera &v : VIEWS)
+        eye = eye + camera_eye(v) * (1.0f / 3.0f);
     std::stable_sort(tips.begin(), tips.end(),
                      [&](const Tip &a, const Tip &b) { return length(a.at - eye) < length(b.at - eye); });
     return tips;

@@ -30,8 +30,9 @@ static void note(const char *fn, std::vector<double> args, const void *object = 
     if (!recording)
         return;
     GLCall call{fn, std::move(args), name ? name : "", object, current_program(),
-                active_unit(), result, {}, glIsEnabled(GL_CULL_FACE) == GL_TRUE};
+                active_unit(), result, {}, glIsEnabled(GL_CULL_FACE) == GL_TRUE, {}};
     glGetFloatv(GL_MODELVIEW_MATRIX, call.modelview);
+    glGetFloatv(GL_PROJECTION_MATRIX, call.projection);
     recorded.push_back(std::move(call));
 }
 

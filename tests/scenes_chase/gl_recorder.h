@@ -21,6 +21,7 @@ struct GLCall {
     double result;              // what a lookup returned
     float modelview[16];        // the modelview matrix at a draw
     bool culling;               // GL_CULL_FACE enabled then
+    float projection[16];       // and the projection matrix
 };
 
 extern bool recording;
