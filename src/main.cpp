@@ -43,6 +43,8 @@ static void drain_events()
             qx_ks = XLookupKeysym(&qx_event.xkey, 0);
             if (qx_ks == XK_Escape)
                 qx_isrunning.store(false);
+        } else if (qx_event.type == ConfigureNotify && qx_event.xconfigure.window == qx_window) {
+            FitPicture(qx_event.xconfigure.width, qx_event.xconfigure.height);
         } else if (qx_event.type == ClientMessage &&
                    (Atom)qx_event.xclient.data.l[0] == qx_wm_delete) {
             qx_isrunning.store(false);
@@ -60,7 +62,9 @@ int main(int, char **)
 
     while (qx_isrunning.load()) {
         drain_events();
+        BeginPicture();
         draw_nimbora();
+        EndPicture();
         glXSwapBuffers(qx_display, qx_window);
     }
 
