@@ -5,6 +5,7 @@
  *   swap WINDOW    a frame was swapped on WINDOW
  *   property NAME  a property was set on a window
  *   map WINDOW     a window was mapped
+ *   mode SIZE ROTATION RATE  a display mode was set, with these arguments
  * With NIMBORA_OBSERVE_SWAP_MS each swap also waits that long, so that a
  * test can queue a burst of events that the next drain finds all at once.
  * With NIMBORA_OBSERVE_SIGNAL_AT_MAP the process sends itself that signal
@@ -94,6 +95,6 @@ Status XRRSetScreenConfigAndRate(Display *display, XRRScreenConfiguration *confi
     const char *refused = getenv("NIMBORA_OBSERVE_REFUSED_RATE");
     if (refused)
         rate = (short)atoi(refused);
-    fprintf(observe_log(), "mode %d %d\n", size_index, rate);
+    fprintf(observe_log(), "mode %d %d %d\n", size_index, rotation, rate);
     return real(display, config, draw, size_index, rotation, rate, timestamp);
 }
