@@ -2,7 +2,13 @@
 #include "main.h"
 
 #include <X11/keysym.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdio>
+#include <string>
 
 #include "nimbora.h"
 #include "qx_music.h"
@@ -33,6 +39,36 @@ static void catch_terminating_signals()
     sigaction(SIGHUP, &action, nullptr);
 }
 
+static bool is_dir(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+static bool holds_files(const std::string &dir)
+{
+    return is_dir(dir + "/data") || is_dir(dir + "/shaders");
+}
+
+// Every file is read by a path relative to the working directory. Started
+// from elsewhere (by its path, from a menu), the demo moves to its own folder
+// when that one holds its files and the working directory does not.
+static void find_files()
+{
+    char here[PATH_MAX];
+    if (!getcwd(here, sizeof here) || holds_files(here))
+        return;
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string own = n > 0 ? std::string(exe, (size_t)n) : std::string();
+    size_t slash = own.find_last_of('/');
+    own = slash == std::string::npos ? std::string() : slash == 0 ? "/" : own.substr(0, slash);
+    if (!own.empty() && holds_files(own) && chdir(own.c_str()) == 0)
+        return;
+    printf("main: neither %s nor %s holds data/ or shaders/; the demo runs without its files\n",
+           here, own.empty() ? "the demo's own folder" : own.c_str());
+}
+
 static void drain_events()
 {
     while (XPending(qx_display) > 0) {
@@ -56,6 +92,7 @@ int main(int, char **)
 {
     catch_terminating_signals();
     CreateScene(1024, 768);
+    find_files();
     init_nimbora(1024, 768);
     InitMusic("data/sorrelune.ogg");
     AsyncPlay();

@@ -183,6 +183,19 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalEnds, ::testing::Values(SIGINT, SIGTERM,
                              return std::string(sigabbrev_np(info.param));
                          });
 
+// The working directory holds none of the demo's files: it finds them in its
+// own folder, says nothing, and plays with all of them.
+TEST(Files, FoundBesideTheBinaryFromAnyFolder)
+{
+    for (const char *cwd : {"/", ""}) {
+        DemoRun run = start_demo({}, true, cwd);
+        ASSERT_TRUE(wait_for_lines(run, "swap", 3, 30)) << read_file(run.out);
+        kill(run.pid, SIGTERM);
+        EXPECT_EQ(wait_demo(run, 20), 0);
+        EXPECT_EQ(read_file(run.out), "") << "started from " << (*cwd ? cwd : run.dir);
+    }
+}
+
 TEST(Stop, CloseRequestEndsLikeEscape)
 {
     Bench x;
