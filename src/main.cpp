@@ -21,11 +21,20 @@ static_assert(sizeof(std::atomic<bool>) == 1 && std::atomic<bool>::is_always_loc
 std::atomic<bool> qx_isrunning{true};
 XEvent qx_event;
 KeySym qx_ks;
+static volatile sig_atomic_t qx_signalled;  // a terminating signal has come
 
 // A demo stopped from its terminal must not leave the desktop at 1024 x 768:
-// the signals end it the way Escape does, through the normal teardown.
-static void stop_on_signal(int)
+// the signals end it the way Escape does, through the normal teardown. A
+// second one is a user who will not wait (a long load, a teardown that
+// hangs): it ends the process at once, the way the signal does by default.
+static void stop_on_signal(int sig)
 {
+    if (qx_signalled) {
+        signal(sig, SIG_DFL);
+        raise(sig);  // blocked until the handler returns, then delivered
+        return;
+    }
+    qx_signalled = 1;
     qx_isrunning.store(false);
 }
 
