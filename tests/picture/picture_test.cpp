@@ -122,6 +122,7 @@ TEST(Screen, BreakingGlassShowsTheWholeFrame)
         EXPECT_EQ(to_string(lit_box(shot)), to_string(expected)) << t;
         double psnr = psnr_against(shot, expected, dir + "/" + t + ".png");
         printf("breaking glass at %s s: %.1f dB against the 1024 x 768 frame\n", t, psnr);
+        fflush(stdout);  // before the next demo forks with a copy of the buffer
         EXPECT_GT(psnr, 25) << t;
         kill(run.pid, SIGTERM);
         EXPECT_EQ(wait_demo(run, 20), 0);
