@@ -2,7 +2,13 @@
 #include "main.h"
 
 #include <X11/keysym.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdio>
+#include <string>
 
 #include "nimbora.h"
 #include "qx_music.h"
@@ -15,11 +21,20 @@ static_assert(sizeof(std::atomic<bool>) == 1 && std::atomic<bool>::is_always_loc
 std::atomic<bool> qx_isrunning{true};
 XEvent qx_event;
 KeySym qx_ks;
+static volatile sig_atomic_t qx_signalled;  // a terminating signal has come
 
 // A demo stopped from its terminal must not leave the desktop at 1024 x 768:
-// the signals end it the way Escape does, through the normal teardown.
-static void stop_on_signal(int)
+// the signals end it the way Escape does, through the normal teardown. A
+// second one is a user who will not wait (a long load, a teardown that
+// hangs): it ends the process at once, the way the signal does by default.
+static void stop_on_signal(int sig)
 {
+    if (qx_signalled) {
+        signal(sig, SIG_DFL);
+        raise(sig);  // blocked until the handler returns, then delivered
+        return;
+    }
+    qx_signalled = 1;
     qx_isrunning.store(false);
 }
 
@@ -33,6 +48,36 @@ static void catch_terminating_signals()
     sigaction(SIGHUP, &action, nullptr);
 }
 
+static bool is_dir(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+static bool holds_files(const std::string &dir)
+{
+    return is_dir(dir + "/data") || is_dir(dir + "/shaders");
+}
+
+// Every file is read by a path relative to the working directory. Started
+// from elsewhere (by its path, from a menu), the demo moves to its own folder
+// when that one holds its files and the working directory does not.
+static void find_files()
+{
+    char here[PATH_MAX];
+    if (!getcwd(here, sizeof here) || holds_files(here))
+        return;
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string own = n > 0 ? std::string(exe, (size_t)n) : std::string();
+    size_t slash = own.find_last_of('/');
+    own = slash == std::string::npos ? std::string() : slash == 0 ? "/" : own.substr(0, slash);
+    if (!own.empty() && holds_files(own) && chdir(own.c_str()) == 0)
+        return;
+    printf("main: neither %s nor %s holds data/ or shaders/; the demo runs without its files\n",
+           here, own.empty() ? "the demo's own folder" : own.c_str());
+}
+
 static void drain_events()
 {
     while (XPending(qx_display) > 0) {
@@ -43,6 +88,8 @@ static void drain_events()
             qx_ks = XLookupKeysym(&qx_event.xkey, 0);
             if (qx_ks == XK_Escape)
                 qx_isrunning.store(false);
+        } else if (qx_event.type == ConfigureNotify && qx_event.xconfigure.window == qx_window) {
+            FitPicture(qx_event.xconfigure.width, qx_event.xconfigure.height);
         } else if (qx_event.type == ClientMessage &&
                    (Atom)qx_event.xclient.data.l[0] == qx_wm_delete) {
             qx_isrunning.store(false);
@@ -54,13 +101,16 @@ int main(int, char **)
 {
     catch_terminating_signals();
     CreateScene(1024, 768);
+    find_files();
     init_nimbora(1024, 768);
     InitMusic("data/sorrelune.ogg");
     AsyncPlay();
 
     while (qx_isrunning.load()) {
         drain_events();
+        BeginPicture();
         draw_nimbora();
+        EndPicture();
         glXSwapBuffers(qx_display, qx_window);
     }
 

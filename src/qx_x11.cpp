@@ -15,6 +15,11 @@ short qx_orig_rate;
 Rotation qx_rotation;
 Atom qx_wm_delete;
 
+// The picture's rectangle in the window (x, y, width, height), which is the GL
+// viewport; bars when it leaves part of the window uncovered.
+static int qx_picture[4];
+static bool qx_bars;
+
 static char qx_cursor_bits[8];  // an all-transparent 8 x 8 cursor
 static XColor qx_cursor_color;
 
@@ -76,6 +81,9 @@ void CreateScene(int width, int height)
     SetScreenSize(width, height);
     if (!glXMakeCurrent(qx_display, qx_window, context))
         fail("cannot make the OpenGL context current");
+    // GL's first viewport is the whole window, at the size it was made.
+    qx_picture[2] = width;
+    qx_picture[3] = height;
     XMapWindow(qx_display, qx_window);
 
     glClearColor(0, 0, 0, 0);
@@ -112,6 +120,45 @@ void SetScreenSize(int width, int height)
                                   RootWindow(qx_display, DefaultScreen(qx_display)), i,
                                   qx_rotation, rates[0], CurrentTime);
     }
+}
+
+void FitPicture(int width, int height)
+{
+    int w = width, h = height;
+    if (width * 3 > height * 4)
+        w = height * 4 / 3;  // wider than 4:3: bars left and right
+    else
+        h = width * 3 / 4;   // taller: bars above and below
+    int x = (width - w) / 2, y = (height - h) / 2;
+    if (x == qx_picture[0] && y == qx_picture[1] && w == qx_picture[2] && h == qx_picture[3])
+        return;
+    qx_picture[0] = x;
+    qx_picture[1] = y;
+    qx_picture[2] = w;
+    qx_picture[3] = h;
+    qx_bars = w != width || h != height;
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+}
+
+// glClear ignores the viewport, and the scenes clear in their own colour:
+// the bars are cleared black first, then the scissor keeps the frame inside.
+void BeginPicture()
+{
+    if (!qx_bars)
+        return;
+    GLfloat scene_clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, scene_clear);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(scene_clear[0], scene_clear[1], scene_clear[2], scene_clear[3]);
+    glEnable(GL_SCISSOR_TEST);
+}
+
+void EndPicture()
+{
+    if (qx_bars)
+        glDisable(GL_SCISSOR_TEST);
 }
 
 void HideCursor()

@@ -20,5 +20,16 @@ extern Atom qx_wm_delete;                   // "WM_DELETE_WINDOW", a window mana
 void CreateScene(int width, int height);
 void SetScreenSize(int width, int height);
 void HideCursor();
+// The window manager may give the window another size than asked, and change
+// it later (a desktop without the mode, or one that never switches). The
+// picture stays 4:3, as large as the window holds, centred: FitPicture takes
+// the window's size from each ConfigureNotify and makes that rectangle the GL
+// viewport. BeginPicture and EndPicture go around each frame's drawing: they
+// clear the bars beside the picture black and keep the frame's own clear
+// inside the picture. Where the picture fills the window, as at the size
+// asked, none of the three makes a GL call.
+void FitPicture(int width, int height);
+void BeginPicture();
+void EndPicture();
 // Sets the saved mode back. Safe when no switch ever happened.
 void RestoreScene();

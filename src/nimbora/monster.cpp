@@ -230,7 +230,11 @@ void dramatic_event(float start, float now)
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, screenwidth, screenheight, 0);
+    // The picture's own rectangle, wherever in the window it lies and at
+    // whatever size: the viewport it was drawn in.
+    GLint picture[4];
+    glGetIntegerv(GL_VIEWPORT, picture);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, picture[0], picture[1], picture[2], picture[3], 0);
 
     glUseProgram(fbreak_prg);
     glUniform1i(glGetUniformLocation(fbreak_prg, "texture"), 0);

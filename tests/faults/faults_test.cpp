@@ -171,10 +171,15 @@ INSTANTIATE_TEST_SUITE_P(
                "data/sorrelune.ogg"}},
         Fault{"ShadersMissing", [](const std::string &d) { run_command("rm -rf '" + d + "/shaders'"); },
               {"shaders/default.vs", "shaders/bunch.fs"}},
+        // Nor in the demo's own folder: a copy of the binary that stands alone.
         Fault{"NeitherFolder",
-              [](const std::string &d) { run_command("rm -rf '" + d + "/data' '" + d + "/shaders'"); },
+              [](const std::string &d) {
+                  run_command("rm -rf '" + d + "/data' '" + d + "/shaders' && mkdir '" + d +
+                              "/bin' && cp '" NIMBORA_DEMO_BINARY "' '" + d + "/bin/' && ln -sf bin/nimbora '" +
+                              d + "/nimbora'");
+              },
               {"data/teleport.obj", "data/velk_texture.png", "shaders/fadeout.fs",
-               "data/sorrelune.ogg"}},
+               "data/sorrelune.ogg", "main: neither /tmp/nimbora-faults.", "/bin holds data/ or shaders/"}},
         // OBJ files the reader must refuse or take as they are.
         Fault{"ObjFaceOutOfRange",
               [](const std::string &d) { write_file(d, OBJ, corners() + "f 1 2 3\nf 1 2 9\n"); },

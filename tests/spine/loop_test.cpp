@@ -183,6 +183,57 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalEnds, ::testing::Values(SIGINT, SIGTERM,
                              return std::string(sigabbrev_np(info.param));
                          });
 
+// A second signal ends the process at once, the way that signal does by
+// default, wherever the demo is stuck; the first one only asks it to stop.
+struct SecondSignal {
+    const char *name;
+    const char *hang;  // where the demo hangs: "load" or "teardown"
+    int first, second;
+};
+
+void PrintTo(const SecondSignal &c, std::ostream *os) { *os << c.name; }
+
+class SecondSignalEnds : public ::testing::TestWithParam<SecondSignal> {};
+
+TEST_P(SecondSignalEnds, AtOnceWithTheSignalsDefaultAction)
+{
+    const SecondSignal &c = GetParam();
+    DemoRun run = start_demo({{"NIMBORA_OBSERVE_HANG", c.hang}});
+    if (std::string(c.hang) == "load") {
+        ASSERT_TRUE(wait_for_lines(run, "hang", 1, 30)) << read_file(run.out);
+        kill(run.pid, c.first);
+        // Written once the handler has returned: the first signal ended nothing.
+        ASSERT_TRUE(wait_for_lines(run, "woken", 1, 10));
+    } else {
+        ASSERT_TRUE(wait_for_lines(run, "swap", 3, 30)) << read_file(run.out);
+        kill(run.pid, c.first);  // ends the run like Escape, into the teardown
+        ASSERT_TRUE(wait_for_lines(run, "hang", 1, 10)) << read_file(run.out);
+    }
+    kill(run.pid, c.second);
+    EXPECT_EQ(wait_demo(run, 10), 128 + c.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SecondSignalEnds,
+    ::testing::Values(SecondSignal{"IntThenIntDuringLoad", "load", SIGINT, SIGINT},
+                      SecondSignal{"TermThenHupDuringLoad", "load", SIGTERM, SIGHUP},
+                      SecondSignal{"HupThenIntDuringTeardown", "teardown", SIGHUP, SIGINT},
+                      SecondSignal{"TermThenTermDuringTeardown", "teardown", SIGTERM, SIGTERM}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The working directory holds none of the demo's files: it finds them in its
+// own folder, says nothing, and plays with all of them.
+TEST(Files, FoundBesideTheBinaryFromAnyFolder)
+{
+    for (const char *cwd : {"/", ""}) {
+        DemoRun run = start_demo({}, true, cwd);
+        ASSERT_TRUE(wait_for_lines(run, "swap", 3, 30)) << read_file(run.out);
+        kill(run.pid, SIGTERM);
+        EXPECT_EQ(wait_demo(run, 20), 0);
+        EXPECT_EQ(read_file(run.out), "") << "started from " << (*cwd ? cwd : run.dir);
+    }
+}
+
 TEST(Stop, CloseRequestEndsLikeEscape)
 {
     Bench x;

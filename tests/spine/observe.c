@@ -5,12 +5,18 @@
  *   swap WINDOW    a frame was swapped on WINDOW
  *   property NAME  a property was set on a window
  *   map WINDOW     a window was mapped
+ *   mode SIZE ROTATION RATE  a display mode was set, with these arguments
+ *   hang / woken   the process hangs (see below) / a signal woke it there
  * With NIMBORA_OBSERVE_SWAP_MS each swap also waits that long, so that a
  * test can queue a burst of events that the next drain finds all at once.
  * With NIMBORA_OBSERVE_SIGNAL_AT_MAP the process sends itself that signal
  * when it maps its window, that is during the start-up.
  * With NIMBORA_OBSERVE_REFUSED_RATE every mode switch asks the server for that
- * rate instead, which a server that does not list it refuses with BadValue. */
+ * rate instead, which a server that does not list it refuses with BadValue.
+ * With NIMBORA_OBSERVE_HANG=load the process hangs in its first program link
+ * (during the load), with NIMBORA_OBSERVE_HANG=teardown in the release of the
+ * screen configuration (while the mode is set back): for good, the way a
+ * stuck call would, writing "woken" each time a handled signal wakes it. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <signal.h>
@@ -20,6 +26,8 @@
 #include <X11/Xlib.h>
 #include <GL/glx.h>
 #include <X11/extensions/Xrandr.h>
+#include <string.h>
+#include <unistd.h>
 
 static FILE *observe_log(void)
 {
@@ -30,6 +38,36 @@ static FILE *observe_log(void)
         setvbuf(log, NULL, _IOLBF, 0);
     }
     return log;
+}
+
+static void hang_if(const char *where)
+{
+    const char *hang = getenv("NIMBORA_OBSERVE_HANG");
+    if (!hang || strcmp(hang, where) != 0)
+        return;
+    fprintf(observe_log(), "hang\n");
+    for (;;) {
+        pause();
+        fprintf(observe_log(), "woken\n");
+    }
+}
+
+void glLinkProgram(GLuint program)
+{
+    static void (*real)(GLuint);
+    if (!real)
+        real = (void (*)(GLuint))dlsym(RTLD_NEXT, "glLinkProgram");
+    hang_if("load");
+    real(program);
+}
+
+void XRRFreeScreenConfigInfo(XRRScreenConfiguration *config)
+{
+    static void (*real)(XRRScreenConfiguration *);
+    if (!real)
+        real = (void (*)(XRRScreenConfiguration *))dlsym(RTLD_NEXT, "XRRFreeScreenConfigInfo");
+    hang_if("teardown");
+    real(config);
 }
 
 int XNextEvent(Display *display, XEvent *event)
@@ -94,6 +132,6 @@ Status XRRSetScreenConfigAndRate(Display *display, XRRScreenConfiguration *confi
     const char *refused = getenv("NIMBORA_OBSERVE_REFUSED_RATE");
     if (refused)
         rate = (short)atoi(refused);
-    fprintf(observe_log(), "mode %d %d\n", size_index, rate);
+    fprintf(observe_log(), "mode %d %d %d\n", size_index, rotation, rate);
     return real(display, config, draw, size_index, rotation, rate, timestamp);
 }

@@ -118,24 +118,52 @@ TEST(Window, FullScreenAtTheOriginWithTheDemosAttributes)
 struct ModeCase {
     const char *name;
     const char *screen;
-    bool add_mode;       // give the server a 1024 x 768 mode
-    int stop;            // 0: Escape; else the signal that ends the run
-    const char *during;  // size while the demo runs
+    bool add_mode;           // give the server 1024 x 768 modes
+    std::vector<int> rates;  // at these rates, in this order (none: 60 Hz)
+    int start_rate;          // -1: the server's own mode; else 1024 x 768 at rates[start_rate]
+    int stop;                // 0: Escape; else the signal that ends the run
 };
 
 void PrintTo(const ModeCase &c, std::ostream *os) { *os << c.name; }
 
 class DisplayMode : public ::testing::TestWithParam<ModeCase> {};
 
+std::string mode_line(int size, int rotation, int rate)
+{
+    return "mode " + std::to_string(size) + " " + std::to_string(rotation) + " " +
+           std::to_string(rate);
+}
+
+std::string mode_text(const ScreenMode &m) { return mode_line(m.size, m.rotation, m.rate); }
+
+// The calls are checked argument by argument against the server's own lists:
+// every size index of 1024 x 768, each at the first rate listed for it, with
+// the rotation in force; at exit the size, rotation and rate saved at start.
 TEST_P(DisplayMode, SwitchedWhereItExistsAndRestoredAtExit)
 {
     const ModeCase &c = GetParam();
-    XServer server(c.screen, c.add_mode);
+    XServer server(c.screen, c.add_mode, true, c.rates);
     ASSERT_FALSE(server.display.empty());
     ASSERT_EQ(screen_size(server.display), c.screen);
+    std::vector<int> sizes = size_indices(server.display, 1024, 768);
+    ASSERT_EQ(sizes.empty(), !c.add_mode && std::string(c.screen) != "1024x768");
+    if (c.start_rate >= 0) {
+        ASSERT_TRUE(set_screen_mode(server.display, sizes.back(), c.rates[c.start_rate]));
+    }
+    ScreenMode before = screen_mode(server.display);
+    std::vector<std::string> expected;
+    ScreenMode during = before;
+    for (int size : sizes) {
+        std::vector<int> rates = size_rates(server.display, size);
+        ASSERT_FALSE(rates.empty());
+        expected.push_back(mode_line(size, before.rotation, rates[0]));
+        during = ScreenMode{size, before.rotation, rates[0]};
+    }
+    expected.push_back(mode_text(before));
+
     DemoRun run = start_demo({{"DISPLAY", server.display}});
     ASSERT_TRUE(wait_for_lines(run, "swap", 3, 30)) << read_file(run.out);
-    EXPECT_EQ(screen_size(server.display), c.during);
+    EXPECT_EQ(mode_text(screen_mode(server.display)), mode_text(during));
     if (c.stop) {
         kill(run.pid, c.stop);
     } else {
@@ -147,15 +175,24 @@ TEST_P(DisplayMode, SwitchedWhereItExistsAndRestoredAtExit)
         XCloseDisplay(d);
     }
     EXPECT_EQ(wait_demo(run, 20), 0) << read_file(run.out);
-    EXPECT_EQ(screen_size(server.display), c.screen);
+    EXPECT_EQ(mode_text(screen_mode(server.display)), mode_text(before));
+    std::vector<std::string> calls;
+    for (const std::string &line : log_lines(run))
+        if (line.rfind("mode ", 0) == 0)
+            calls.push_back(line);
+    EXPECT_EQ(calls, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, DisplayMode,
-    ::testing::Values(ModeCase{"SwitchedThenEscape", "1280x1024", true, 0, "1024x768"},
-                      ModeCase{"SwitchedThenSigterm", "1280x1024", true, SIGTERM, "1024x768"},
-                      ModeCase{"SizeMissingStaysAsItIs", "1280x1024", false, 0, "1280x1024"},
-                      ModeCase{"AlreadyCurrent", "1024x768", false, SIGINT, "1024x768"}),
+    ::testing::Values(ModeCase{"SwitchedThenEscape", "1280x1024", true, {}, -1, 0},
+                      ModeCase{"SwitchedThenSigterm", "1280x1024", true, {}, -1, SIGTERM},
+                      // Neither the highest rate nor the last: the first listed.
+                      ModeCase{"FirstRateListed", "1280x1024", true, {50, 75, 60}, -1, 0},
+                      // Set again at its first rate; the second comes back at exit.
+                      ModeCase{"CurrentAtItsSecondRate", "1280x1024", true, {60, 50}, 1, SIGINT},
+                      ModeCase{"SizeMissingStaysAsItIs", "1280x1024", false, {}, -1, 0},
+                      ModeCase{"AlreadyCurrent", "1024x768", false, {}, -1, SIGINT}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DisplayModeRefused, XErrorIsPrintedAndTheDemoGoesOn)

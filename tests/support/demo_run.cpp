@@ -10,7 +10,8 @@
 #include <sstream>
 #include <thread>
 
-DemoRun start_demo(const std::vector<std::pair<std::string, std::string>> &env, bool observe)
+DemoRun start_demo(const std::vector<std::pair<std::string, std::string>> &env, bool observe,
+                   const std::string &cwd)
 {
     DemoRun run;
     char tmpl[] = "/tmp/nimbora-spine.XXXXXX";
@@ -19,7 +20,7 @@ DemoRun start_demo(const std::vector<std::pair<std::string, std::string>> &env, 
     run.out = run.dir + "/stdout.txt";
     run.pid = fork();
     if (run.pid == 0) {
-        if (chdir(run.dir.c_str()) != 0)
+        if (chdir(cwd.empty() ? run.dir.c_str() : cwd.c_str()) != 0)
             _exit(126);
         FILE *out = freopen(run.out.c_str(), "w", stdout);
         (void)out;

@@ -15,9 +15,10 @@ struct DemoRun {
     std::string out;      // the demo's standard output
 };
 
-// Starts the demo in a fresh scratch directory with extra environment.
+// Starts the demo with extra environment, in a fresh scratch directory (its
+// files, data/ and shaders/, are not there) or in cwd when one is given.
 DemoRun start_demo(const std::vector<std::pair<std::string, std::string>> &env = {},
-                   bool observe = true);
+                   bool observe = true, const std::string &cwd = "");
 // Waits up to seconds for the child pid to exit and sets pid to -1; returns
 // its exit status (128 + the signal when one ended it), or -1 after killing
 // it when it did not end in time.
