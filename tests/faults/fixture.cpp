@@ -323,17 +323,26 @@ AudioServer::AudioServer()
                                   << " auth-anonymous=1\n"
                                   << "load-module module-null-sink sink_name=faults rate=44100 "
                                      "channels=2\nset-default-sink faults\n";
+    // On PipeWire a pulse server of its own, on the bench's PipeWire; its
+    // socket is "native" in PULSE_RUNTIME_PATH.
+    const char *stack = getenv("NIMBORA_BENCH_STACK");
+    const char *pipewire_pulse = getenv("NIMBORA_BENCH_PIPEWIRE_PULSE_CONF");
+    bool pipewire = stack && std::string(stack) == "pipewire" && pipewire_pulse;
     pid = fork();
     if (pid == 0) {
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-        setenv("PULSE_RUNTIME_PATH", (dir + "/pulse").c_str(), 1);
+        if (!pipewire)
+            setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+        setenv("PULSE_RUNTIME_PATH", (pipewire ? dir : dir + "/pulse").c_str(), 1);
         int devnull = open("/dev/null", 1);
         dup2(devnull, 1);
         dup2(devnull, 2);
         std::string config = dir + "/pa.pa";
-        execlp("pulseaudio", "pulseaudio", "--daemonize=no", "-n", "-F", config.c_str(),
-               "--exit-idle-time=-1", "--disallow-exit", "--use-pid-file=no", "--log-target=stderr",
-               (char *)nullptr);
+        if (pipewire)
+            execlp("pipewire", "pipewire", "-c", pipewire_pulse, (char *)nullptr);
+        else
+            execlp("pulseaudio", "pulseaudio", "--daemonize=no", "-n", "-F", config.c_str(),
+                   "--exit-idle-time=-1", "--disallow-exit", "--use-pid-file=no",
+                   "--log-target=stderr", (char *)nullptr);
         _exit(127);
     }
     std::string probe = "PULSE_SERVER=" + server + " pactl info >/dev/null 2>&1";

@@ -65,7 +65,8 @@ bool request_close(const std::string &display, Window w);
 // Asks the window manager to close the window (_NET_CLOSE_WINDOW), as a pager would.
 bool close_through_window_manager(const std::string &display, Window w);
 
-// A private PulseAudio with a null sink, reached through PULSE_SERVER.
+// A private pulse server, reached through PULSE_SERVER: PulseAudio with a
+// null sink, or on the bench's PipeWire a pulse server of its own.
 struct AudioServer {
     pid_t pid = -1;
     std::string dir, server;  // server: the PULSE_SERVER value

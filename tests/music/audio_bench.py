@@ -1,6 +1,6 @@
-"""Helpers for the music tests: private null sinks on the bench's PulseAudio,
-recorders of their monitors, test soundtracks, and matching a recording
-against the decoded stream."""
+"""Helpers for the music tests: the ALSA paths to the bench's sound server,
+private null sinks on it, recorders of their monitors, test soundtracks, and
+matching a recording against the decoded stream."""
 import os
 import subprocess
 import threading
@@ -17,9 +17,25 @@ DEMO = os.environ.get("NIMBORA_DEMO", "nimbora")
 RECORDER_LEAD = 2.5
 
 
+def alsa_paths():
+    """The ways ALSA's "default" reaches the bench's server, as (name, ALSA
+    configuration): "pulse" through ALSA's pulse plugin, and on PipeWire also
+    "pipewire" through PipeWire's own plugin (see tools/bench)."""
+    listed = os.environ.get("NIMBORA_BENCH_ALSA", "")
+    paths = [tuple(p.split("=", 1)) for p in listed.split()]
+    if not paths:
+        raise RuntimeError("NIMBORA_BENCH_ALSA is not set: run inside tools/bench")
+    return paths
+
+
+PATHS = alsa_paths()
+STACK = os.environ.get("NIMBORA_BENCH_STACK", "pulseaudio")
+
+
 class Sink:
     """A null sink of its own, so that tests running side by side never hear
-    each other. Programs reach it through PULSE_SINK (see env())."""
+    each other. Programs reach it through ALSA's "default" on the path given
+    to env(): the pulse plugin reads PULSE_SINK, PipeWire's PIPEWIRE_NODE."""
 
     def __init__(self, rate, channels):
         self.rate, self.channels = rate, channels
@@ -28,8 +44,9 @@ class Sink:
             ["pactl", "load-module", "module-null-sink", "sink_name=" + self.name,
              "rate=%d" % rate, "channels=%d" % channels, "format=s16le"], text=True).strip()
 
-    def env(self, **extra):
-        env = dict(os.environ, PULSE_SINK=self.name)
+    def env(self, path=PATHS[0], **extra):
+        env = dict(os.environ, ALSA_CONFIG_PATH=path[1], PULSE_SINK=self.name,
+                   PIPEWIRE_NODE=self.name)
         env.update(extra)
         return env
 

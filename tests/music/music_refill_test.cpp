@@ -1,5 +1,5 @@
 // The refill's failure cases, driven step by step on the real "default"
-// device (the bench's PulseAudio): a device left to run dry, and a refill
+// device (the bench's sound server): a device left to run dry, and a refill
 // thread that cannot be started.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -42,6 +42,11 @@ protected:
     // played it all and fallen into an underrun.
     void run_dry()
     {
+        // PipeWire plays silence through a dry spell and reports no underrun
+        // to either ALSA plugin: a dry device is had on PulseAudio alone.
+        const char *stack = getenv("NIMBORA_BENCH_STACK");
+        if (stack && std::string(stack) == "pipewire")
+            GTEST_SKIP() << "PipeWire's ALSA devices never run dry";
         PlayingMusic(qx_audio);
         ASSERT_EQ(snd_pcm_start(qx_audio), 0);
         for (int i = 0; i < 100 && snd_pcm_avail_update(qx_audio) >= 0; i++)
@@ -55,6 +60,8 @@ protected:
 TEST_F(RefillTest, AWriteToADryDeviceReportsTheUnderrunAndTheStreamGoesOn)
 {
     run_dry();
+    if (IsSkipped() || HasFatalFailure())
+        return;
     testing::internal::CaptureStdout();
     PlayingMusic(qx_audio);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "underrun Broken pipe\n");
@@ -73,6 +80,8 @@ TEST_F(RefillTest, AWriteToADryDeviceReportsTheUnderrunAndTheStreamGoesOn)
 TEST_F(RefillTest, AWakeUpOnADryDeviceReportsTheUpdateErrorAndWritesNothing)
 {
     run_dry();
+    if (IsSkipped() || HasFatalFailure())
+        return;
     testing::internal::CaptureStdout();
     PlayingCallback(qx_audio);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "update error: Broken pipe\n");

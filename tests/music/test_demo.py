@@ -1,7 +1,7 @@
-"""The real demo with its music: it ends by itself at the end of the stream,
-draws nothing for a stream shorter than two periods, stops the music at once
-on Escape, and runs silently until Escape without a usable soundtrack or
-device. Each run has a scratch directory whose data/ holds only the
+"""The real demo with its music, on each ALSA path to the bench's sound
+server: it ends by itself at the end of the stream, draws nothing for a
+stream shorter than two periods, stops the music at once on Escape; and it
+runs silently until Escape without a usable soundtrack or device. Each run has a scratch directory whose data/ holds only the
 soundtrack; the demo goes on without the rest."""
 import os
 import re
@@ -13,7 +13,8 @@ import unittest
 
 import numpy as np
 
-from audio_bench import DEMO, RECORDER_LEAD, Recorder, Sink, find_lag, make_soundtrack, matching_run
+from audio_bench import (DEMO, PATHS, RECORDER_LEAD, Recorder, Sink, find_lag, make_soundtrack,
+                         matching_run)
 
 CLEAR_LINES = ("music:", "snd_pcm_open error", "software setting error:", "underrun",
                "update error:", "No async handler.", "No music.")
@@ -61,12 +62,12 @@ class DemoTest(unittest.TestCase):
         self.sink.close()
         self.tmp.cleanup()
 
-    def env(self, **extra):
+    def env(self, route=PATHS[0], **extra):
         # One rasteriser thread: the frame loop runs flat out and the bench is small.
-        return self.sink.env(DISPLAY=self.x.display, LP_NUM_THREADS="1", **extra)
+        return self.sink.env(route, DISPLAY=self.x.display, LP_NUM_THREADS="1", **extra)
 
-    def start_demo(self, command=(DEMO,), **extra):
-        return subprocess.Popen(list(command), cwd=self.dir, env=self.env(**extra),
+    def start_demo(self, command=(DEMO,), route=PATHS[0], **extra):
+        return subprocess.Popen(list(command), cwd=self.dir, env=self.env(route, **extra),
                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
 
     def escape(self):
@@ -78,30 +79,39 @@ class DemoTest(unittest.TestCase):
 
     def test_the_demo_ends_by_itself_with_the_stream(self):
         make_soundtrack(self.soundtrack, 44100, 2, 1.5)
-        trace = os.path.join(self.dir, "run.trace")
-        began = time.monotonic()
-        demo = self.start_demo(("apitrace", "trace", "-o", trace, DEMO))
-        out, _ = demo.communicate(timeout=30)
-        took = time.monotonic() - began
-        self.assertEqual(demo.returncode, 0)
-        self.assertEqual(music_lines(out), [])
-        self.assertGreater(self.swaps(trace), 0)
-        self.assertLess(took, 1.5 + 10)
+        for route in PATHS:
+            with self.subTest(path=route[0]):
+                trace = os.path.join(self.dir, "run-%s.trace" % route[0])
+                began = time.monotonic()
+                demo = self.start_demo(("apitrace", "trace", "-o", trace, DEMO), route)
+                out, _ = demo.communicate(timeout=30)
+                took = time.monotonic() - began
+                self.assertEqual(demo.returncode, 0)
+                self.assertEqual(music_lines(out), [])
+                self.assertGreater(self.swaps(trace), 0)
+                self.assertLess(took, 1.5 + 10)
 
     def test_a_stream_shorter_than_two_periods_draws_no_frame(self):
         make_soundtrack(self.soundtrack, 44100, 2, 0.15)
-        trace = os.path.join(self.dir, "run.trace")
-        demo = self.start_demo(("apitrace", "trace", "-o", trace, DEMO))
-        out, _ = demo.communicate(timeout=30)
-        self.assertEqual(demo.returncode, 0)
-        self.assertEqual(music_lines(out), [])
-        self.assertEqual(self.swaps(trace), 0)
+        for route in PATHS:
+            with self.subTest(path=route[0]):
+                trace = os.path.join(self.dir, "run-%s.trace" % route[0])
+                demo = self.start_demo(("apitrace", "trace", "-o", trace, DEMO), route)
+                out, _ = demo.communicate(timeout=30)
+                self.assertEqual(demo.returncode, 0)
+                self.assertEqual(music_lines(out), [])
+                self.assertEqual(self.swaps(trace), 0)
 
     def test_escape_stops_the_music_at_once(self):
         reference = make_soundtrack(self.soundtrack, 44100, 2, 12.0)
+        for route in PATHS:
+            with self.subTest(path=route[0]):
+                self.check_escape(reference, route)
+
+    def check_escape(self, reference, route):
         recorder = Recorder(self.sink)
         time.sleep(RECORDER_LEAD)
-        demo = self.start_demo()
+        demo = self.start_demo(route=route)
         deadline = time.monotonic() + 15
         while not recorder.sounding() and time.monotonic() < deadline:
             time.sleep(0.05)
@@ -125,8 +135,9 @@ class DemoTest(unittest.TestCase):
         # ... and it stopped as the demo closed the device, not half a second
         # of queued sound later.
         silent_from = recorder.arrival_of(last + 1)
-        print("escape to exit %.3f s, exit to silence %.3f s, %.2f s of music played"
-              % (exited - pressed, silent_from - exited, (last - lag) / 44100.0), file=sys.stderr)
+        print("%s: escape to exit %.3f s, exit to silence %.3f s, %.2f s of music played"
+              % (route[0], exited - pressed, silent_from - exited, (last - lag) / 44100.0),
+              file=sys.stderr)
         self.assertLess(silent_from - exited, 0.25)
 
     def test_without_music_the_demo_runs_silently_until_escape(self):

@@ -9,7 +9,7 @@ import tempfile
 import time
 import unittest
 
-from audio_bench import PLAY, make_soundtrack
+from audio_bench import PLAY, STACK, make_soundtrack
 
 REFUSING_PLUGIN = os.environ.get("MUSIC_REFUSING_PLUGIN", "libasound_module_pcm_refusing.so")
 
@@ -58,12 +58,15 @@ class MessageTest(unittest.TestCase):
               "underrun Input/output error",
               "underrun Input/output error",
               "No music. Reason = Input/output error -5"]),
-            # The audio server has no such sink: the stream cannot be made.
-            ("the device cannot start", 'pcm.!default { type pulse device "no_such_sink" }\n',
-             ["underrun File descriptor in bad state",
-              "underrun File descriptor in bad state",
-              "No music. Reason = File descriptor in bad state -77"]),
         ]
+        # PulseAudio has no such sink, so the stream cannot be made. (PipeWire's
+        # pulse server plays such a stream on its default sink instead.)
+        if STACK == "pulseaudio":
+            cases.append(
+                ("the device cannot start", 'pcm.!default { type pulse device "no_such_sink" }\n',
+                 ["underrun File descriptor in bad state",
+                  "underrun File descriptor in bad state",
+                  "No music. Reason = File descriptor in bad state -77"]))
         for name, config, expected in cases:
             with self.subTest(name):
                 self.assertEqual(self.run_player(config), expected)

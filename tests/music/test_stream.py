@@ -1,7 +1,8 @@
-"""What the music module plays, heard at a real PulseAudio sink through the
-real ALSA library: the decoded stream, in order, channels in place; the stop
-flag cleared by the fill that meets the end; recovery after the refill was
-held up past an underrun; a damaged stream still ends."""
+"""What the music module plays, heard at a real sink of the bench's sound
+server through the real ALSA library, on each ALSA path to it: the decoded
+stream, in order, channels in place; the stop flag cleared by the fill that
+meets the end; recovery after the refill was held up past an underrun; a
+damaged stream still ends."""
 import os
 import signal
 import subprocess
@@ -11,7 +12,7 @@ import unittest
 
 import numpy as np
 
-from audio_bench import (PLAY, RECORDER_LEAD, Recorder, Sink, correlation, find_lag,
+from audio_bench import (PATHS, PLAY, RECORDER_LEAD, STACK, Recorder, Sink, correlation, find_lag,
                          make_soundtrack, matching_run, parse_times)
 
 BUFFER_TIME = 0.5   # what the module asks of the device
@@ -21,9 +22,10 @@ PERIOD_TIME = 0.1
 class Playback:
     """One soundtrack played by music_play into a sink of its own, recorded."""
 
-    def __init__(self, tmp, rate, channels, seconds, linger=None):
+    def __init__(self, tmp, route, rate, channels, seconds, linger=None):
+        self.route = route  # the ALSA path: (name, configuration)
         self.rate, self.channels, self.seconds = rate, channels, seconds
-        self.path = os.path.join(tmp, "tone-%d-%d.ogg" % (rate, channels))
+        self.path = os.path.join(tmp, "tone-%s-%d-%d.ogg" % (route[0], rate, channels))
         self.reference = make_soundtrack(self.path, rate, channels, seconds)
         self.sink = Sink(rate, channels)
         self.recorder = Recorder(self.sink)
@@ -31,7 +33,7 @@ class Playback:
 
     def start(self):
         args = [PLAY, self.path] + ([str(self.linger)] if self.linger else [])
-        self.proc = subprocess.Popen(args, env=self.sink.env(), stdout=subprocess.PIPE,
+        self.proc = subprocess.Popen(args, env=self.sink.env(self.route), stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, text=True)
 
     def finish(self, timeout):
@@ -50,18 +52,22 @@ class StreamTest(unittest.TestCase):
         self.tmp.cleanup()
 
     def test_the_sink_plays_the_decoded_stream_in_order(self):
-        # Mono and stereo at both common rates, side by side on four sinks.
-        # Kept open a while after the end, the device also shows what the
-        # refill writes past the end: only the final period's buffer again.
+        # Mono and stereo at both common rates, side by side on four sinks,
+        # on each ALSA path in turn. Kept open a while after the end, the
+        # device also shows what the refill writes past the end: only the
+        # final period's buffer again.
         cases = [(44100, 1), (44100, 2), (48000, 1), (48000, 2)]
-        plays = [Playback(self.tmp.name, r, c, 2.3, linger=0.9) for r, c in cases]
-        time.sleep(RECORDER_LEAD)
+        plays = []
+        for route in PATHS:
+            batch = [Playback(self.tmp.name, route, r, c, 2.3, linger=0.9) for r, c in cases]
+            time.sleep(RECORDER_LEAD)
+            for p in batch:
+                p.start()
+            for p in batch:
+                p.finish(timeout=15)
+            plays += batch
         for p in plays:
-            p.start()
-        for p in plays:
-            p.finish(timeout=15)
-        for p in plays:
-            with self.subTest(rate=p.rate, channels=p.channels):
+            with self.subTest(path=p.route[0], rate=p.rate, channels=p.channels):
                 self.assertEqual(p.out, "")
                 ref, rec = p.reference, p.recording
                 lag = find_lag(rec, ref, at=int(0.3 * p.rate))
@@ -99,10 +105,15 @@ class StreamTest(unittest.TestCase):
         self.assertLess(abs(correlation(ref[:, 0], ref[:, 1])), 0.2)
 
     def test_the_stream_goes_on_after_the_refill_was_held_up(self):
+        for route in PATHS:
+            with self.subTest(path=route[0]):
+                self.check_held_up(route)
+
+    def check_held_up(self, route):
         # The whole process stopped for a second, longer than the device's
         # buffer: the device runs dry, the refill reports it, recovers, and the
         # music resumes where it stopped and still ends the run by itself.
-        p = Playback(self.tmp.name, 44100, 2, 4.0)
+        p = Playback(self.tmp.name, route, 44100, 2, 4.0)
         time.sleep(RECORDER_LEAD)
         p.start()
         time.sleep(1.5)
@@ -112,7 +123,10 @@ class StreamTest(unittest.TestCase):
         p.finish(timeout=15)
         self.assertIsNotNone(p.times, "music_play did not end by itself")
         lines = p.out.splitlines()
-        self.assertTrue(lines, "no underrun was reported")
+        # PulseAudio tells the plugins of the underrun; PipeWire plays
+        # silence through the gap and tells neither of them.
+        if STACK == "pulseaudio":
+            self.assertTrue(lines, "no underrun was reported")
         self.assertTrue(all(l in ("underrun Broken pipe", "update error: Broken pipe")
                             for l in lines), lines)
         ref, rec = p.reference, p.recording
@@ -142,20 +156,24 @@ class StreamTest(unittest.TestCase):
     def test_a_damaged_stream_still_ends(self):
         path = os.path.join(self.tmp.name, "damaged.ogg")
         make_soundtrack(path, 44100, 2, 2.0)
-        data = bytearray(open(path, "rb").read())
+        with open(path, "rb") as f:
+            data = bytearray(f.read())
         middle = len(data) // 2
         data[middle:middle + 400] = bytes(400)  # a page lost in the middle
-        open(path, "wb").write(bytes(data))
-        sink = Sink(44100, 2)
-        try:
-            proc = subprocess.run([PLAY, path], env=sink.env(), capture_output=True,
-                                  text=True, timeout=10)
-        finally:
-            sink.close()
-        self.assertEqual(proc.returncode, 0)
-        t = parse_times(proc.stderr)
-        self.assertLess(t["stopped"] - t["asyncplay"], 2.0 + 2.0)
-        self.assertEqual(proc.stdout, "")
+        with open(path, "wb") as f:
+            f.write(bytes(data))
+        for route in PATHS:
+            with self.subTest(path=route[0]):
+                sink = Sink(44100, 2)
+                try:
+                    proc = subprocess.run([PLAY, path], env=sink.env(route), capture_output=True,
+                                          text=True, timeout=10)
+                finally:
+                    sink.close()
+                self.assertEqual(proc.returncode, 0)
+                t = parse_times(proc.stderr)
+                self.assertLess(t["stopped"] - t["asyncplay"], 2.0 + 2.0)
+                self.assertEqual(proc.stdout, "")
 
 
 if __name__ == "__main__":
