@@ -11,6 +11,7 @@
 // from the hills by more than a fraction of a pixel, and triangles no view
 // reaches are left out. SHOTS follows the scenes that draw the forest: a new
 // or changed camera path there needs its line here.
+#include "fmath.h"
 #include "meshes.h"
 #include "noise.h"
 #include "shapes.h"
@@ -82,7 +83,7 @@ static float height(float x, float z)
 
 static Vec3 shot_transform(const TerrainShot &s, float d, Vec3 p, bool with_move)
 {
-    const float rad = 3.14159265f / 180.0f;
+    const float rad = PI / 180.0f;
     p = rotate_x(rotate_y(p, (s.yaw + s.yaw_per_s * d) * rad), (s.tilt + s.tilt_per_s * d) * rad);
     if (with_move)
         p = p + s.move + s.move_per_s * d;
@@ -103,7 +104,7 @@ static std::vector<TerrainView> terrain_views(float per_s)
             v.rows[1] = v3(cx.y, cy.y, cz.y);
             v.rows[2] = v3(cx.z, cy.z, cz.z);
             v.shift = shot_transform(s, d, v3(0, 0, 0), true);
-            v.tan_y = std::tan(0.5f * s.fov * 3.14159265f / 180.0f);
+            v.tan_y = std::tan(0.5f * s.fov * PI / 180.0f);
             v.tan_x = v.tan_y * ASPECT;
             v.focal = SCREEN_HALF_H / v.tan_y;
             views.push_back(v);

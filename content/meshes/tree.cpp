@@ -2,6 +2,7 @@
 // broadleaf about 9 units tall whose trunk flares at the ground (y = 0) and
 // forks into recursive branches with radii by the pipe model, and a crown of
 // noise-lumped leaf clusters at the twig ends, shaded as one soft volume.
+#include "fmath.h"
 #include "meshes.h"
 #include "noise.h"
 #include "shapes.h"
@@ -11,7 +12,6 @@
 #include <cstdint>
 
 // ---- shape --------------------------------------------------------------------
-static const float PI = 3.14159265358979f;
 static const int DEPTH = 4;              // trunk, limbs, branches, twigs
 static const uint32_t SEED = 0x7ee5u;
 static const float BARK_V_PER_UNIT = 0.5f;
