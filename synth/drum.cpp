@@ -93,7 +93,8 @@ static float tone_source(SynVoice *v, const SynDrumTone *t, const float *sine)
     return s;
 }
 
-// The noise's source through its filters, before any level.
+// The noise's source through its filters, before any level. A silent source
+// is left out rather than added as zero, so that it changes no bit.
 static float noise_source(SynVoice *v, const SynDrumNoise *z)
 {
     float x = 0.0f;
