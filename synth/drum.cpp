@@ -1,18 +1,36 @@
-// Drum hits: kick, snare, clap, hats, crash, rim, toms, impacts, risers and
-// swells, each a few oscillators, noise and filters with its own decays.
+// The drum voice: plays any recipe of drum.h with oscillator tables, noise,
+// state-variable filters, decays and the soft clip.
 #include <cstring>
 
 #include "drum.h"
-
-static const float *sine_table() { return syn_table(WAVE_SINE, 100.0); }
-
-// d[] holds per-kind state: d[0] body phase, d[1] decaying exponential of
-// the amplitude, d[2] its per-sample factor, d[3] pitch exponential, d[4] its
-// factor, d[5] a second phase, d[6] a second amplitude, d[7] its factor.
+#include "voice.h"
 
 static const double METAL_HZ[6] = {205.3, 304.4, 369.6, 522.7, 540.0, 800.0};
 
-static double decay_factor(double seconds) { return syn_exp(-1.0 / (seconds * SYN_RATE)); }
+static SynDrumAmp amp_default()
+{
+    SynDrumAmp a;
+    std::memset(&a, 0, sizeof a);
+    a.shape = DRUM_DECAY;
+    a.decay = 0.1;
+    a.gain = 1.0f;
+    a.mix = 1.0f;
+    return a;
+}
+
+SynDrum syn_drum_default()
+{
+    SynDrum d;
+    std::memset(&d, 0, sizeof d);
+    d.tone.amp = amp_default();
+    d.tone.sweep_decay = 0.05;
+    d.noise.white = 1.0f;
+    d.noise.metal_tune = 1.0;
+    d.noise.amp = amp_default();
+    d.drive_gain = 1.0f;
+    d.gain = 1.0f;
+    return d;
+}
 
 void syn_voice_start_drum(SynVoice *v, const SynDrum *d, double pitch, float vel, int64_t length, uint32_t seed)
 {
@@ -25,60 +43,12 @@ void syn_voice_start_drum(SynVoice *v, const SynDrum *d, double pitch, float vel
     v->duration = (float)length / SYN_RATE;
     syn_rng_seed(&v->rng, seed);
     v->amp_gain = d->gain * vel;
-    double decay = d->decay > 0.0f ? d->decay : 1.0;
-    double tune = d->tune > 0.0f ? d->tune : 1.0;
-    v->d[1] = 1.0;
-    v->d[3] = 1.0;
-    v->d[6] = 1.0;
-    switch (d->kind) {
-    case DRUM_KICK:
-        v->d[2] = decay_factor(0.16 * decay);
-        v->d[4] = decay_factor(0.028);
-        v->d[7] = decay_factor(0.0025);
-        syn_svf_set(&v->dsvf[0], 2500.0 + 4000.0 * d->tone, 0.7);
-        break;
-    case DRUM_SNARE:
-        v->d[2] = decay_factor(0.09 * decay);
-        v->d[7] = decay_factor(0.045);
-        v->d[4] = decay_factor(0.012);
-        syn_svf_set(&v->dsvf[0], 1400.0 * tune, 0.7);
-        syn_svf_set(&v->dsvf[1], 5000.0 + 5000.0 * d->tone, 0.7);
-        break;
-    case DRUM_CLAP:
-        v->d[2] = decay_factor(0.07 * decay);
-        syn_svf_set(&v->dsvf[0], 1150.0 * tune, 1.3);
-        syn_svf_set(&v->dsvf[1], 600.0, 0.7);
-        break;
-    case DRUM_HAT:
-    case DRUM_OPEN_HAT:
-        v->d[2] = decay_factor((d->kind == DRUM_HAT ? 0.018 : 0.16) * decay);
-        syn_svf_set(&v->dsvf[0], 7100.0 * tune, 1.0);
-        syn_svf_set(&v->dsvf[1], 6500.0 + 2000.0 * d->tone, 0.7);
-        break;
-    case DRUM_CRASH:
-        v->d[2] = decay_factor(0.55 * decay);
-        syn_svf_set(&v->dsvf[0], 3800.0, 0.7);
-        syn_svf_set(&v->dsvf[1], 9000.0 + 5000.0 * d->tone, 0.6);
-        break;
-    case DRUM_RIM:
-        v->d[2] = decay_factor(0.012 * decay);
-        syn_svf_set(&v->dsvf[0], 2200.0 * tune, 2.0);
-        break;
-    case DRUM_TOM:
-        v->d[2] = decay_factor(0.17 * decay);
-        v->d[4] = decay_factor(0.05);
-        v->d[7] = decay_factor(0.004);
-        syn_svf_set(&v->dsvf[0], 3000.0, 0.7);
-        break;
-    case DRUM_IMPACT:
-        v->d[2] = decay_factor(0.7 * decay);
-        v->d[4] = decay_factor(0.22);
-        v->d[7] = decay_factor(0.35 * decay);
-        break;
-    default:  // risers and swells shape themselves over the note's length
-        syn_svf_set(&v->dsvf[0], 400.0, 2.0);
-        syn_svf_set(&v->dsvf[1], 3000.0, 0.7);
-        break;
+    syn_decay_init(&v->pitch_env, d->tone.sweep_decay);
+    syn_decay_init(&v->tone_env, d->tone.amp.decay);
+    syn_decay_init(&v->noise_env, d->noise.amp.decay);
+    for (int k = 0; k < 2; k++) {
+        const SynDrumFilter *f = &d->noise.filter[k];
+        if (f->mode != FILTER_OFF && f->sweep == SWEEP_NONE) syn_svf_set(&v->dsvf[k], f->hz, f->q);
     }
 }
 
@@ -93,136 +63,134 @@ static float metal(SynVoice *v, double tune)
     return s * (1.0f / 6.0f);
 }
 
-// The amplitude of an exponential, lowered so that it reaches exactly zero.
-static float tail(double e) { return e > 1e-4 ? (float)((e - 1e-4) / (1.0 - 1e-4)) : 0.0f; }
+// Swept cutoffs move at control rate.
+static void sweep_filters(SynVoice *v, double u)
+{
+    for (int k = 0; k < 2; k++) {
+        const SynDrumFilter *f = &v->drum->noise.filter[k];
+        if (f->mode == FILTER_OFF || f->sweep == SWEEP_NONE) continue;
+        double e = v->pitch_env.level, hz = f->hz;
+        if (f->sweep == SWEEP_WITH_PITCH) hz = f->hz + f->depth * e * e;
+        else if (f->sweep == SWEEP_RISE_OCTAVES) hz = f->hz * syn_exp2(f->depth * u * u);
+        else if (f->sweep == SWEEP_RISE_LINEAR) hz = f->hz + f->depth * u;
+        syn_svf_set(&v->dsvf[k], hz, f->q);
+        syn_svf_flush(&v->dsvf[k]);
+    }
+}
+
+// The tone's sines at their current pitch, before any level.
+static float tone_source(SynVoice *v, const SynDrumTone *t, const float *sine)
+{
+    double hz = t->hz > 0.0 ? t->hz : syn_note_hz(v->pitch);
+    if (t->sweep == SWEEP_OCTAVES) hz = hz * syn_exp2(t->sweep_depth * v->pitch_env.level);
+    else if (t->sweep == SWEEP_RATIO) hz = hz * (1.0 + t->sweep_depth * v->pitch_env.level);
+    v->tone_phase = syn_phase_wrap(v->tone_phase + hz / SYN_RATE);
+    float s = syn_table_read(sine, v->tone_phase);
+    if (t->partial_level != 0.0f) {
+        v->partial_phase = syn_phase_wrap(v->partial_phase + t->partial_ratio * hz / SYN_RATE);
+        s = s + t->partial_level * syn_table_read(sine, v->partial_phase);
+    }
+    return s;
+}
+
+// The noise's source through its filters, before any level. A silent source
+// is left out rather than added as zero, so that it changes no bit.
+static float noise_source(SynVoice *v, const SynDrumNoise *z)
+{
+    float x = 0.0f;
+    bool any = false;
+    if (z->metal != 0.0f) {
+        x = z->metal * metal(v, z->metal_tune);
+        any = true;
+    }
+    if (z->white != 0.0f) {
+        float w = z->white * syn_rng_bipolar(&v->rng);
+        x = any ? x + w : w;
+    }
+    for (int k = 0; k < 2; k++)
+        if (z->filter[k].mode != FILTER_OFF) x = syn_svf_mode(&v->dsvf[k], x, z->filter[k].mode);
+    return x;
+}
+
+// The shape's value at time t; steps the decay.
+static float shape(SynVoice *v, const SynDrumAmp *a, SynDecay *e, double t)
+{
+    switch (a->shape) {
+    case DRUM_CLICK: {
+        float s = (float)e->level;
+        syn_decay_next(e);
+        return s;
+    }
+    case DRUM_BURSTS: {
+        double burst = 0.0;
+        for (int b = 0; b < a->bursts.count; b++) {
+            double tb = t - a->bursts.gap * b;
+            if (tb >= 0.0 && tb < a->bursts.length) burst += syn_exp(-tb / a->bursts.decay);
+        }
+        double tt = t - a->bursts.tail_delay;
+        double env = burst + (tt > 0.0 ? syn_decay_to_zero(e) : 0.0);
+        if (tt > 0.0) syn_decay_next(e);
+        return (float)env;
+    }
+    case DRUM_RISE: {
+        double u = t / v->duration, s = u;
+        for (int k = 1; k < a->power; k++) s *= u;
+        double end = (v->duration - t) / a->fade;
+        if (end < 1.0) s *= end > 0.0 ? end : 0.0;
+        return (float)s;
+    }
+    default: {
+        float s = syn_decay_to_zero(e);
+        syn_decay_next(e);
+        return s;
+    }
+    }
+}
+
+// A part after its level: shape, gain, its own drive, its share of the sum.
+static float part(SynVoice *v, const SynDrumAmp *a, SynDecay *e, float x, double t)
+{
+    float y = x * shape(v, a, e, t);
+    y = y * a->gain;
+    if (a->drive > 0.0f) y = syn_soft_clip(a->drive * y);
+    return y * a->mix;
+}
+
+static bool part_done(const SynVoice *v, const SynDrumAmp *a, const SynDecay *e, double t)
+{
+    return a->shape == DRUM_RISE ? t >= v->duration : syn_decay_done(e);
+}
 
 void syn_drum_render(SynVoice *v, float *l, float *r, int n)
 {
     const SynDrum *d = v->drum;
-    const float *sine = sine_table();
-    double tune = d->tune > 0.0f ? d->tune : 1.0;
+    const SynDrumAmp *ta = &d->tone.amp, *na = &d->noise.amp;
+    const float *sine = syn_table(WAVE_SINE, 100.0);
+    bool tone_on = ta->level != 0.0f, noise_on = na->level != 0.0f;
     for (int i = 0; i < n; i++) {
         double t = (double)v->age / SYN_RATE;
         float attack = t < 0.001 ? (float)(t / 0.001) : 1.0f;
-        float y = 0.0f;
-        bool done = false;
-        switch (d->kind) {
-        case DRUM_KICK: {
-            double hz = 44.0 * tune * syn_exp2(2.6 * v->d[3]);
-            v->d[0] = syn_phase_wrap(v->d[0] + hz / SYN_RATE);
-            float body = syn_table_read(sine, v->d[0]) * tail(v->d[1]);
-            float click = syn_svf_mode(&v->dsvf[0], syn_rng_bipolar(&v->rng), FILTER_BP) * (float)v->d[6] * 0.6f;
-            y = syn_soft_clip(1.6f * (body + click * (0.4f + d->tone))) * 0.8f;
-            v->d[1] *= v->d[2];
-            v->d[3] *= v->d[4];
-            v->d[6] *= v->d[7];
-            done = v->d[1] < 1e-4;
-            break;
+        if (v->age % SYN_CONTROL == 0) sweep_filters(v, t / v->duration);
+        float tone = tone_on ? tone_source(v, &d->tone, sine) * ta->level : 0.0f;
+        float noise = noise_on ? noise_source(v, &d->noise) * na->level : 0.0f;
+        float y;
+        if (d->noise_into_tone) {
+            y = part(v, ta, &v->tone_env, tone + noise, t);
+        } else if (tone_on && noise_on) {
+            float a = part(v, ta, &v->tone_env, tone, t);
+            y = a + part(v, na, &v->noise_env, noise, t);
+        } else if (tone_on) {
+            y = part(v, ta, &v->tone_env, tone, t);
+        } else {
+            y = part(v, na, &v->noise_env, noise, t);
         }
-        case DRUM_SNARE: {
-            double hz = 185.0 * tune * (1.0 + 0.35 * v->d[3]);
-            v->d[0] = syn_phase_wrap(v->d[0] + hz / SYN_RATE);
-            v->d[5] = syn_phase_wrap(v->d[5] + 1.78 * hz / SYN_RATE);
-            float tone = (syn_table_read(sine, v->d[0]) + 0.5f * syn_table_read(sine, v->d[5])) * tail(v->d[6]);
-            float nz = syn_rng_bipolar(&v->rng);
-            nz = syn_svf_mode(&v->dsvf[0], nz, FILTER_HP);
-            nz = syn_svf_mode(&v->dsvf[1], nz, FILTER_LP);
-            y = 0.55f * tone + (0.6f + 0.4f * d->tone) * nz * tail(v->d[1]);
-            v->d[1] *= v->d[2];
-            v->d[3] *= v->d[4];
-            v->d[6] *= v->d[7];
-            done = v->d[1] < 1e-4;
-            break;
-        }
-        case DRUM_CLAP: {
-            // Three quick bursts, then the tail.
-            double burst = 0.0;
-            for (int b = 0; b < 3; b++) {
-                double tb = t - 0.0095 * b;
-                if (tb >= 0.0 && tb < 0.03) burst += syn_exp(-tb / 0.0035);
-            }
-            double tt = t - 0.019;
-            double env = burst + (tt > 0.0 ? tail(v->d[1]) : 0.0);
-            if (tt > 0.0) v->d[1] *= v->d[2];
-            float nz = syn_svf_mode(&v->dsvf[0], syn_rng_bipolar(&v->rng), FILTER_BP);
-            nz = syn_svf_mode(&v->dsvf[1], nz, FILTER_HP);
-            y = 1.6f * nz * (float)env;
-            done = tt > 0.0 && v->d[1] < 1e-4;
-            break;
-        }
-        case DRUM_HAT:
-        case DRUM_OPEN_HAT:
-        case DRUM_CRASH: {
-            double mt = d->kind == DRUM_CRASH ? 1.87 * tune : tune;
-            float x = metal(v, mt) + (d->kind == DRUM_CRASH ? 0.8f : 0.35f) * syn_rng_bipolar(&v->rng);
-            if (d->kind == DRUM_CRASH) {
-                x = syn_svf_mode(&v->dsvf[0], x, FILTER_HP);
-                x = syn_svf_mode(&v->dsvf[1], x, FILTER_LP);
-            } else {
-                x = syn_svf_mode(&v->dsvf[0], x, FILTER_BP);
-                x = syn_svf_mode(&v->dsvf[1], x, FILTER_HP);
-            }
-            y = x * tail(v->d[1]) * 1.5f;
-            v->d[1] *= v->d[2];
-            done = v->d[1] < 1e-4;
-            break;
-        }
-        case DRUM_RIM: {
-            v->d[0] = syn_phase_wrap(v->d[0] + 1700.0 * tune / SYN_RATE);
-            float x = 0.6f * syn_table_read(sine, v->d[0]) +
-                      syn_svf_mode(&v->dsvf[0], syn_rng_bipolar(&v->rng), FILTER_BP);
-            y = x * tail(v->d[1]);
-            v->d[1] *= v->d[2];
-            done = v->d[1] < 1e-4;
-            break;
-        }
-        case DRUM_TOM: {
-            double hz = syn_note_hz(v->pitch) * (1.0 + 0.6 * v->d[3]);
-            v->d[0] = syn_phase_wrap(v->d[0] + hz / SYN_RATE);
-            float click = syn_svf_mode(&v->dsvf[0], syn_rng_bipolar(&v->rng), FILTER_LP) * (float)v->d[6];
-            y = syn_soft_clip(1.3f * (syn_table_read(sine, v->d[0]) * tail(v->d[1]) + 0.3f * click));
-            v->d[1] *= v->d[2];
-            v->d[3] *= v->d[4];
-            v->d[6] *= v->d[7];
-            done = v->d[1] < 1e-4;
-            break;
-        }
-        case DRUM_IMPACT: {
-            double hz = 38.0 * tune * syn_exp2(1.5 * v->d[3]);
-            v->d[0] = syn_phase_wrap(v->d[0] + hz / SYN_RATE);
-            if (v->age % SYN_CONTROL == 0) {
-                syn_svf_set(&v->dsvf[0], 150.0 + 9000.0 * v->d[3] * v->d[3], 0.8);
-                syn_svf_flush(&v->dsvf[0]);
-            }
-            float nz = syn_svf_mode(&v->dsvf[0], syn_rng_bipolar(&v->rng), FILTER_LP);
-            y = syn_soft_clip(1.4f * syn_table_read(sine, v->d[0]) * tail(v->d[1])) + 0.8f * nz * tail(v->d[6]);
-            v->d[1] *= v->d[2];
-            v->d[3] *= v->d[4];
-            v->d[6] *= v->d[7];
-            done = v->d[1] < 1e-4 && v->d[6] < 1e-4;
-            break;
-        }
-        default: {  // DRUM_RISER, DRUM_SWELL
-            double u = t / v->duration;
-            if (v->age % SYN_CONTROL == 0) {
-                double fc = d->kind == DRUM_RISER ? 300.0 * syn_exp2(5.0 * u * u) : 2500.0 + 6000.0 * u;
-                syn_svf_set(&v->dsvf[0], fc, d->kind == DRUM_RISER ? 3.0 : 0.7);
-                syn_svf_flush(&v->dsvf[0]);
-            }
-            float x = syn_rng_bipolar(&v->rng);
-            if (d->kind == DRUM_SWELL) x = 0.6f * x + 0.8f * metal(v, 1.9 * tune);
-            x = syn_svf_mode(&v->dsvf[0], x, d->kind == DRUM_RISER ? FILTER_BP : FILTER_HP);
-            double shape = d->kind == DRUM_RISER ? u * u : u * u * u;
-            double end = (v->duration - t) / 0.012;  // a short fade at the very end
-            if (end < 1.0) shape *= end > 0.0 ? end : 0.0;
-            y = x * (float)shape * (d->kind == DRUM_RISER ? 2.0f : 1.2f);
-            done = t >= v->duration;
-            break;
-        }
-        }
+        if (d->drive > 0.0f) y = syn_soft_clip(d->drive * y) * d->drive_gain;
+        syn_decay_next(&v->pitch_env);
         float out = y * attack * v->amp_gain;
         l[i] += out;
         r[i] += out;
+        bool done = (!tone_on || part_done(v, ta, &v->tone_env, t)) &&
+                    (!noise_on || d->noise_into_tone || part_done(v, na, &v->noise_env, t));
         v->age++;
         if (done) {
             v->active = false;
@@ -230,4 +198,3 @@ void syn_drum_render(SynVoice *v, float *l, float *r, int n)
         }
     }
 }
-

@@ -86,7 +86,7 @@ double syn_sin(double x)
     }
 }
 
-double syn_cos(double x) { return syn_sin(x + 1.57079632679489661923); }
+double syn_cos(double x) { return syn_sin(x + SYN_PI / 2.0); }
 
 double syn_tan(double x)
 {
@@ -94,18 +94,6 @@ double syn_tan(double x)
     double r = reduce(x, &q);
     double s = sin_core(r), c = cos_core(r);
     return (q & 1) ? -c / s : s / c;
-}
-
-double syn_tanh(double x)
-{
-    if (x > 20.0) return 1.0;
-    if (x < -20.0) return -1.0;
-    if (x > -0.02 && x < 0.02) {
-        double x2 = x * x;
-        return x * (1.0 - x2 / 3.0 + 2.0 * x2 * x2 / 15.0);
-    }
-    double e = syn_exp(2.0 * x);
-    return (e - 1.0) / (e + 1.0);
 }
 
 double syn_db_to_gain(double db) { return syn_exp2(db * (0.05 * 3.32192809488736234787)); }

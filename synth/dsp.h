@@ -2,11 +2,12 @@
 // maths (so that every machine computes the same bits), a seeded generator
 // and the denormal guard every rendering thread sets.
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 constexpr int SYN_RATE = 44100;
-constexpr double SYN_PI = 3.14159265358979323846;
-constexpr double SYN_TWO_PI = 6.28318530717958647692;
+constexpr double SYN_PI = M_PI;  // the C library's
+constexpr double SYN_TWO_PI = 2.0 * SYN_PI;
 // Parameters (cutoffs, pitch glides, envelopes) are recomputed every this many samples.
 constexpr int SYN_CONTROL = 32;
 
@@ -18,7 +19,6 @@ double syn_log2(double x);
 double syn_sin(double x);
 double syn_cos(double x);
 double syn_tan(double x);
-double syn_tanh(double x);
 double syn_db_to_gain(double db);
 double syn_gain_to_db(double g);
 // Frequency of a (fractional) MIDI note number; 69 is 440 Hz.
@@ -43,5 +43,4 @@ void syn_denormal_guard();
 inline float syn_flush(float x) { return (x > -1e-15f && x < 1e-15f) ? 0.0f : x; }
 inline double syn_flush(double x) { return (x > -1e-30 && x < 1e-30) ? 0.0 : x; }
 
-inline float syn_clampf(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
 inline double syn_clamp(double x, double lo, double hi) { return x < lo ? lo : (x > hi ? hi : x); }

@@ -45,3 +45,9 @@ void syn_env_fast_release(SynEnv *env, double seconds)
     exp_stage(seconds, env->level, 0.0, &env->release_coef, &env->release_base);
     syn_env_gate_off(env);
 }
+
+void syn_decay_init(SynDecay *d, double seconds)
+{
+    d->level = 1.0;
+    d->factor = syn_exp(-1.0 / (seconds * SYN_RATE));
+}

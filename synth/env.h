@@ -59,3 +59,19 @@ inline double syn_env_next(SynEnv *env)
     }
     return env->level;
 }
+
+// A decaying exponential from 1, falling by 1/e in a given time: the drums'
+// amplitudes and pitch sweeps. Its level is read before each step.
+struct SynDecay {
+    double level;
+    double factor;  // per sample
+};
+
+void syn_decay_init(SynDecay *d, double seconds);
+inline void syn_decay_next(SynDecay *d) { d->level *= d->factor; }
+inline bool syn_decay_done(const SynDecay *d) { return d->level < 1e-4; }
+// The level lowered so that it reaches exactly zero where the decay ends.
+inline float syn_decay_to_zero(const SynDecay *d)
+{
+    return d->level > 1e-4 ? (float)((d->level - 1e-4) / (1.0 - 1e-4)) : 0.0f;
+}

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "drum.h"
 #include "env.h"
 #include "filter.h"
 #include "osc.h"
@@ -44,19 +45,6 @@ struct SynPatch {
 // A default patch: one saw, open filter, short envelopes.
 SynPatch syn_patch_default();
 
-enum SynDrumKind {
-    DRUM_KICK, DRUM_SNARE, DRUM_CLAP, DRUM_HAT, DRUM_OPEN_HAT, DRUM_CRASH, DRUM_TOM,
-    DRUM_IMPACT, DRUM_RISER, DRUM_SWELL, DRUM_RIM
-};
-
-struct SynDrum {
-    int kind;     // SynDrumKind
-    float tune;   // multiplier of the kind's natural pitch
-    float decay;  // multiplier of the kind's natural decay
-    float tone;   // 0 dark .. 1 bright
-    float gain;
-};
-
 struct SynVoice {
     bool active;
     const SynPatch *patch;
@@ -77,15 +65,15 @@ struct SynVoice {
     float cutoff_octaves;  // the track's cutoff automation, set before each block
     SynRng rng;
     // drum state
-    double d[8];
-    SynSvf dsvf[3];
+    double tone_phase, partial_phase;
+    SynDecay pitch_env, tone_env, noise_env;
+    SynSvf dsvf[2];
     const float *metal[6];  // tables of the metallic cluster, picked at the first sample
-    float duration;  // the note's length in seconds (risers and swells)
+    float duration;  // the note's length in seconds (risen parts)
 };
 
 // Starts a note on a free voice. seed makes each voice's noise its own.
 void syn_voice_start(SynVoice *v, const SynPatch *p, double pitch, float vel, int64_t length, uint32_t seed);
-void syn_voice_start_drum(SynVoice *v, const SynDrum *d, double pitch, float vel, int64_t length, uint32_t seed);
 // A mono voice moves to a new note: re-attacks from where it is, gliding there
 // if the previous note was still held.
 void syn_voice_retarget(SynVoice *v, double pitch, float vel, int64_t length);

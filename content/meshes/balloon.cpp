@@ -6,6 +6,7 @@
 //
 // The explosion lifts the triangles in file order, so they are sorted from
 // the crown down, along a shallow spiral: the balloon unzips top to bottom.
+#include "fmath.h"
 #include "meshes.h"
 #include "shapes.h"
 
@@ -13,7 +14,6 @@
 #include <cmath>
 
 // ---- shape --------------------------------------------------------------------
-static const float PI = 3.14159265358979f;
 static const int GORES = 16, SEGMENTS = GORES * 4;
 static const int MAX_TRIANGLES = 5649;   // the burst's 27 s at 209.22 triangles a second
 static const float CREST_Y = 0.36f, CREST_R = 0.44f;   // the round upper part

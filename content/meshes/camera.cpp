@@ -2,9 +2,9 @@
 // one modelview.
 #include "camera.h"
 
-#include <cmath>
+#include "fmath.h"
 
-static const float PI = 3.14159265358979f;
+#include <cmath>
 
 Camera camera_start(float fovy)
 {

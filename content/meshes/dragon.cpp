@@ -6,6 +6,7 @@
 // scalloped membrane, one copy a side so each face shows its own side.
 // It is seen 20 to 40 units away, turning about y, its origin near the
 // bottom of the frame, so it reaches well up above the origin.
+#include "fmath.h"
 #include "meshes.h"
 #include "shapes.h"
 
@@ -13,7 +14,6 @@
 #include <cmath>
 
 // ---- shape --------------------------------------------------------------------
-static const float PI = 3.14159265358979f;
 static const float SLATE_V_PER_UNIT = 0.35f;
 static const float WING_UV_SCALE = 0.16f;
 

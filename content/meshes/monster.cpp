@@ -8,6 +8,7 @@
 // vertex: 0 at the feet, rising through the body, 1 at the hands, the head
 // and the tail's tip.
 #include "decimate.h"
+#include "fmath.h"
 #include "meshes.h"
 #include "noise.h"
 #include "shapes.h"
@@ -17,7 +18,6 @@
 #include <cstdio>
 
 // ---- shape --------------------------------------------------------------------
-static const float PI = 3.14159265358979f;
 static const size_t MAX_VERTICES = 5504;
 static const size_t TRIANGLES = 5400;   // half what the vertex limit alone allowed
 static const float CELL = 0.01f;        // fine enough for the claws and horn tips

@@ -1,10 +1,10 @@
 #include "shapes.h"
 
+#include "fmath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
-
-static const float PI = 3.14159265358979f;
 
 // ---- tubes -------------------------------------------------------------------
 

@@ -4,13 +4,13 @@
 // coordinates the gate stands 18 units ahead along -z and 9 units in radius:
 // from the origin it frames the view with a margin. Placed by the teleport
 // scenes 30 to 110 units away it reads as a great gate in the sky.
+#include "fmath.h"
 #include "meshes.h"
 #include "shapes.h"
 
 #include <cmath>
 
 // ---- shape --------------------------------------------------------------------
-static const float PI = 3.14159265358979f;
 static const float CENTRE_Z = -18.0f, RING_R = 9.0f;
 static const float TUBE_RX = 0.55f, TUBE_RZ = 0.9f;   // the ring's section: deep, not wide
 static const int PYLONS = 8;

@@ -12,7 +12,6 @@
 #include <cstdint>
 
 // ---- shape --------------------------------------------------------------------
-static const float PI = 3.14159265358979f;
 static const int DEPTH = 4;              // trunk, limbs, branches, twigs
 static const uint32_t SEED = 0x7ee5u;
 static const float BARK_V_PER_UNIT = 0.5f;

@@ -7,8 +7,6 @@
 #include "noise.h"
 #include "palette.h"
 
-static const float PI = 3.14159265f;
-
 // The envelope's half-width over the local height v (R = 1, v = 0 at the
 // widest): a round crown above, a soft cone below down to the mouth.
 static float envelope_half_width(float v)

@@ -11,8 +11,6 @@
 #include "palette.h"
 #include "pictures.h"
 
-static const float PI = 3.14159265f;
-
 static Rgb envelope(float u, float v)
 {
     float g = u * 2.0f;

@@ -17,7 +17,6 @@
 static const float ASPECT = 1.2833f;            // the screen quad
 static const float CX = 0.0136f, CY = 0.0106f;  // the pupil: the zoom's fixed point
 static const float R = 0.19f;                   // iris radius
-static const float PI = 3.14159265f;
 
 // The lids: heights of the upper and lower lid edge over x (frame units),
 // about a midline that rises a little towards the outer corner; they meet at

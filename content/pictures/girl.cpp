@@ -15,7 +15,6 @@
 #include <vector>
 
 static const float ASPECT = 1.2833f;
-static const float PI = 3.14159265f;
 
 static float len2(float x, float y) { return std::sqrt(x * x + y * y); }
 // An ellipse's distance, near enough for soft shapes: the scaled circle's.

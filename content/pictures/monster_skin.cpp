@@ -11,8 +11,6 @@
 #include "palette.h"
 #include "pictures.h"
 
-static const float PI = 3.14159265f;
-
 static float ellipse(float x, float y, float rx, float ry) { return (std::sqrt(x * x / (rx * rx) + y * y / (ry * ry)) - 1.0f) * std::fmin(rx, ry); }
 
 // The back and tail are seen from close behind in the forest: bake their

@@ -10,8 +10,6 @@
 #include "palette.h"
 #include "pictures.h"
 
-static const float PI = 3.14159265f;
-
 static Rgb funnel(float u, float v)
 {
     float r = v / 0.75f;  // 0 centre, 1 rim

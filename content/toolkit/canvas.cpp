@@ -77,38 +77,6 @@ float field_sample(const Field &f, float x, float y)
     return mixf(mixf(a, b, tx), mixf(c, d, tx), ty);
 }
 
-// One running-sum box pass along rows (step 1) or columns (step w).
-static void box_pass(std::vector<float> &v, int n, int count, int stride, int step, int r, bool tile)
-{
-    std::vector<float> line((size_t)n), out((size_t)n);
-    for (int k = 0; k < count; k++) {
-        float *base = v.data() + (size_t)k * stride;
-        for (int i = 0; i < n; i++) line[i] = base[(size_t)i * step];
-        auto get = [&](int i) {
-            if (tile) return line[(size_t)(((i % n) + n) % n)];
-            return line[(size_t)(i < 0 ? 0 : (i >= n ? n - 1 : i))];
-        };
-        double sum = 0.0;
-        for (int i = -r; i <= r; i++) sum += get(i);
-        for (int i = 0; i < n; i++) {
-            out[i] = (float)(sum / (2 * r + 1));
-            sum += get(i + r + 1) - get(i - r);
-        }
-        for (int i = 0; i < n; i++) base[(size_t)i * step] = out[i];
-    }
-}
-
-void field_blur(Field &f, float radius, bool tile)
-{
-    // Three box passes of width w approximate a Gaussian of sigma radius.
-    int r = (int)std::floor(radius * 0.8660254f + 0.5f);
-    if (r < 1) return;
-    for (int pass = 0; pass < 3; pass++) {
-        box_pass(f.v, f.w, f.h, f.w, 1, r, tile);
-        box_pass(f.v, f.h, f.w, 1, f.w, r, tile);
-    }
-}
-
 // Felzenszwalb-Huttenlocher: the squared distance transform of one line, the
 // lower envelope of parabolas rooted at every sample.
 static void edt_line(const double *fin, double *dout, int n, std::vector<int> &v, std::vector<double> &z)

@@ -32,7 +32,6 @@ struct Field {
 Field field_make(int w, int h, float fill = 0.0f);
 float field_at(const Field &f, int x, int y);               // clamped to the edge
 float field_sample(const Field &f, float x, float y);       // bilinear, pixel centres at +0.5
-void field_blur(Field &f, float radius, bool tile = false); // about Gaussian: three box passes
 // Signed distance in pixels to the 0.5 contour of a coverage field, negative
 // inside: an exact Euclidean distance transform refined by the coverage.
 Field field_distance(const Field &coverage);

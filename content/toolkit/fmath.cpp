@@ -4,7 +4,6 @@
 
 static const double LN2_HI = 6.93147180369123816490e-01, LN2_LO = 1.90821492927058770002e-10;
 static const double PIO2_HI = 1.57079632673412561417e+00, PIO2_LO = 6.07710050650619224932e-11;
-static const double PI = 3.14159265358979323846;
 
 // 1 / n! for n = 0..12
 static const double INV_FACT[13] = {1.0, 1.0, 0.5, 1.0 / 6.0, 1.0 / 24.0, 1.0 / 120.0, 1.0 / 720.0, 1.0 / 5040.0,
@@ -127,15 +126,15 @@ double datan2(double y, double x)
 {
     if (x == 0.0 && y == 0.0) return 0.0;
     double ax = std::fabs(x), ay = std::fabs(y);
-    double a = ay <= ax ? atan_unit(ay / ax) : PI / 2 - atan_unit(ax / ay);
-    if (x < 0.0) a = PI - a;
+    double a = ay <= ax ? atan_unit(ay / ax) : PI_D / 2 - atan_unit(ax / ay);
+    if (x < 0.0) a = PI_D - a;
     return y < 0.0 ? -a : a;
 }
 
 double dasin(double x)
 {
-    if (x >= 1.0) return PI / 2;
-    if (x <= -1.0) return -PI / 2;
+    if (x >= 1.0) return PI_D / 2;
+    if (x <= -1.0) return -PI_D / 2;
     return datan2(x, std::sqrt(1.0 - x * x));
 }
 

@@ -5,6 +5,11 @@
 // operations and the square root, which IEEE arithmetic rounds exactly, in
 // double precision; plenty for painting and shaping.
 #pragma once
+#include <cmath>
+
+// Pi, the C library's: in double for the maths here, in float for shapes and pictures.
+constexpr double PI_D = M_PI;
+constexpr float PI = (float)M_PI;
 
 double dexp(double x);
 double dlog(double x);              // x > 0

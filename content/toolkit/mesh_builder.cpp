@@ -32,12 +32,6 @@ Vec3 rotate_x(Vec3 a, float r)
     return {a.x, a.y * c - a.z * s, a.y * s + a.z * c};
 }
 
-Vec3 rotate_z(Vec3 a, float r)
-{
-    float c = std::cos(r), s = std::sin(r);
-    return {a.x * c - a.y * s, a.x * s + a.y * c, a.z};
-}
-
 Vec3 any_perpendicular(Vec3 n)
 {
     Vec3 helper = std::fabs(n.y) < 0.9f ? v3(0, 1, 0) : v3(1, 0, 0);
@@ -84,12 +78,6 @@ void mb_append(MeshBuilder &dst, const MeshBuilder &src)
         dst.tri.push_back(base + i);
 }
 
-void mb_translate(MeshBuilder &m, Vec3 d)
-{
-    for (Vec3 &p : m.pos)
-        p = p + d;
-}
-
 void mb_scale(MeshBuilder &m, Vec3 k)
 {
     // Normals transform by the inverse transpose: divide by the scale.
@@ -106,14 +94,6 @@ void mb_rotate_y(MeshBuilder &m, float r)
         p = rotate_y(p, r);
     for (Vec3 &n : m.nrm)
         n = rotate_y(n, r);
-}
-
-void mb_flip(MeshBuilder &m)
-{
-    for (size_t t = 0; t + 2 < m.tri.size(); t += 3)
-        std::swap(m.tri[t + 1], m.tri[t + 2]);
-    for (Vec3 &n : m.nrm)
-        n = -n;
 }
 
 void mb_smooth_normals(MeshBuilder &m)

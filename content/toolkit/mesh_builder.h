@@ -24,7 +24,6 @@ Vec3 normalize(Vec3 a);   // the zero vector gives (0, 1, 0)
 Vec3 lerp(Vec3 a, Vec3 b, float t);
 Vec3 rotate_y(Vec3 a, float radians);
 Vec3 rotate_x(Vec3 a, float radians);
-Vec3 rotate_z(Vec3 a, float radians);
 // A unit vector perpendicular to the unit vector n.
 Vec3 any_perpendicular(Vec3 n);
 
@@ -45,12 +44,9 @@ void mb_append(MeshBuilder &dst, const MeshBuilder &src);
 inline size_t mb_vertex_count(const MeshBuilder &m) { return m.pos.size(); }
 inline size_t mb_triangle_count(const MeshBuilder &m) { return m.tri.size() / 3; }
 
-// Moves, scales or turns every vertex (normals follow the turn).
-void mb_translate(MeshBuilder &m, Vec3 d);
+// Scales or turns every vertex (normals follow).
 void mb_scale(MeshBuilder &m, Vec3 k);   // normals are fixed up for the scale
 void mb_rotate_y(MeshBuilder &m, float radians);
-// Reverses the winding of every triangle and flips the normals.
-void mb_flip(MeshBuilder &m);
 // Makes every normal the normalised mean of the face normals around its
 // vertex (area-weighted).
 void mb_smooth_normals(MeshBuilder &m);

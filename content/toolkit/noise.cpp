@@ -123,20 +123,6 @@ float fbm2_tile(float x, float y, int octaves, uint32_t seed, int px, int py, fl
     return sum / norm;
 }
 
-float fbm3(float x, float y, float z, int octaves, uint32_t seed, float gain)
-{
-    float sum = 0.0f, amp = 0.5f, norm = 0.0f;
-    for (int i = 0; i < octaves; i++) {
-        sum += amp * noise3(x, y, z, seed + 101u * (uint32_t)i);
-        norm += amp;
-        x = x * 2.0f + 5.3f;
-        y = y * 2.0f - 1.7f;
-        z = z * 2.0f + 9.1f;
-        amp *= gain;
-    }
-    return sum / norm;
-}
-
 float turbulence2(float x, float y, int octaves, uint32_t seed, int px, int py)
 {
     float sum = 0.0f, amp = 0.5f, norm = 0.0f;
@@ -253,19 +239,3 @@ Cell worley2(float x, float y, uint32_t seed, float jitter, int px, int py)
     return c;
 }
 
-float worley3_f1(float x, float y, float z, uint32_t seed)
-{
-    int ix = (int)std::floor(x), iy = (int)std::floor(y), iz = (int)std::floor(z);
-    float best = 1e9f;
-    for (int k = iz - 1; k <= iz + 1; k++)
-        for (int j = iy - 1; j <= iy + 1; j++)
-            for (int i = ix - 1; i <= ix + 1; i++) {
-                uint32_t h = hash3i(i, j, k, seed);
-                float dx = (float)i + hash_float(h) - x;
-                float dy = (float)j + hash_float(hash_u32(h)) - y;
-                float dz = (float)k + hash_float(hash_u32(h ^ 0x5bd1e995u)) - z;
-                float d = dx * dx + dy * dy + dz * dz;
-                if (d < best) best = d;
-            }
-    return std::sqrt(best);
-}

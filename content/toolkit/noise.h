@@ -43,7 +43,6 @@ float noise3(float x, float y, float z, uint32_t seed);
 // tileable form (px, py > 0) keeps whole periods and does not turn.
 float fbm2(float x, float y, int octaves, uint32_t seed, float gain = 0.5f);
 float fbm2_tile(float x, float y, int octaves, uint32_t seed, int px, int py, float gain = 0.5f);
-float fbm3(float x, float y, float z, int octaves, uint32_t seed, float gain = 0.5f);
 // Sum of |noise|: billowy turbulence in [0, ~1].
 float turbulence2(float x, float y, int octaves, uint32_t seed, int px = 0, int py = 0);
 // Ridged multifractal (each octave (offset - |n|)^2 weighted by the one
@@ -64,7 +63,6 @@ struct Cell {
     float cx, cy;      // the nearest feature point
 };
 Cell worley2(float x, float y, uint32_t seed, float jitter = 1.0f, int px = 0, int py = 0);
-float worley3_f1(float x, float y, float z, uint32_t seed);
 
 // --- small helpers ---------------------------------------------------------------
 inline float clampf(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }

@@ -1,14 +1,13 @@
 // Instruments and their places in the mix.
 #include "instruments.h"
 
-static SynTrack drum(const char *name, int kind, float tune, float decay, float tone, float gain, float level_db,
-                     float pan, float reverb)
+static SynTrack drum(const char *name, const SynDrum &d, float level_db, float pan, float reverb)
 {
     SynTrack t;
     t.name = name;
     t.is_drum = true;
     t.patch = syn_patch_default();
-    t.drum = {kind, tune, decay, tone, gain};
+    t.drum = d;
     t.level_db = level_db;
     t.pan = pan;
     t.reverb = reverb;
@@ -25,7 +24,7 @@ static SynTrack synth(const char *name, const SynPatch &p, float level_db, float
     t.name = name;
     t.is_drum = false;
     t.patch = p;
-    t.drum = {};
+    t.drum = syn_drum_default();
     t.level_db = level_db;
     t.pan = pan;
     t.reverb = reverb;
@@ -33,6 +32,179 @@ static SynTrack synth(const char *name, const SynPatch &p, float level_db, float
     t.duck = duck;
     t.polyphony = polyphony;
     return t;
+}
+
+// The kit. `tone` brightens a drum (0 dark .. 1 bright), `length` stretches
+// its decay.
+
+// A sine falling two and a half octaves onto 44 Hz, a band of noise for the click, saturated.
+static SynDrum kick(float tone)
+{
+    SynDrum d = syn_drum_default();
+    d.tone.hz = 44.0;
+    d.tone.sweep = SWEEP_OCTAVES;
+    d.tone.sweep_depth = 2.6;
+    d.tone.sweep_decay = 0.028;
+    d.tone.amp.decay = 0.16;
+    d.tone.amp.level = 1.0f;
+    d.noise.filter[0] = {FILTER_BP, 2500.0 + 4000.0 * tone, 0.7, SWEEP_NONE, 0.0};
+    d.noise.amp.shape = DRUM_CLICK;
+    d.noise.amp.decay = 0.0025;
+    d.noise.amp.level = 1.0f;
+    d.noise.amp.gain = 0.6f;
+    d.noise.amp.mix = 0.4f + tone;
+    d.drive = 1.6f;
+    d.drive_gain = 0.8f;
+    d.gain = 1.0f;
+    return d;
+}
+
+// Two sines a little apart for the shell, a longer rattle of band-passed noise.
+static SynDrum snare(float tone)
+{
+    SynDrum d = syn_drum_default();
+    d.tone.hz = 185.0;
+    d.tone.sweep = SWEEP_RATIO;
+    d.tone.sweep_depth = 0.35;
+    d.tone.sweep_decay = 0.012;
+    d.tone.partial_ratio = 1.78;
+    d.tone.partial_level = 0.5f;
+    d.tone.amp.decay = 0.045;
+    d.tone.amp.level = 1.0f;
+    d.tone.amp.mix = 0.55f;
+    d.noise.filter[0] = {FILTER_HP, 1400.0, 0.7, SWEEP_NONE, 0.0};
+    d.noise.filter[1] = {FILTER_LP, 5000.0 + 5000.0 * tone, 0.7, SWEEP_NONE, 0.0};
+    d.noise.amp.decay = 0.09;
+    d.noise.amp.level = 0.6f + 0.4f * tone;
+    d.gain = 0.7f;
+    return d;
+}
+
+// Three quick bursts of noise around 1.1 kHz, then a short tail.
+static SynDrum clap()
+{
+    SynDrum d = syn_drum_default();
+    d.noise.filter[0] = {FILTER_BP, 1150.0, 1.3, SWEEP_NONE, 0.0};
+    d.noise.filter[1] = {FILTER_HP, 600.0, 0.7, SWEEP_NONE, 0.0};
+    d.noise.amp.shape = DRUM_BURSTS;
+    d.noise.amp.bursts = {3, 0.0095, 0.03, 0.0035, 0.019};
+    d.noise.amp.decay = 0.07;
+    d.noise.amp.level = 1.6f;
+    d.gain = 0.6f;
+    return d;
+}
+
+// The metallic cluster with a little noise, band-passed high.
+static SynDrum hat(double decay)
+{
+    SynDrum d = syn_drum_default();
+    d.noise.metal = 1.0f;
+    d.noise.white = 0.35f;
+    d.noise.filter[0] = {FILTER_BP, 7100.0, 1.0, SWEEP_NONE, 0.0};
+    d.noise.filter[1] = {FILTER_HP, 7500.0, 0.7, SWEEP_NONE, 0.0};
+    d.noise.amp.decay = decay;
+    d.noise.amp.level = 1.0f;
+    d.noise.amp.gain = 1.5f;
+    d.gain = 1.0f;
+    return d;
+}
+
+// The cluster tuned up, with more noise and a long decay.
+static SynDrum crash(float length)
+{
+    SynDrum d = syn_drum_default();
+    d.noise.metal = 1.0f;
+    d.noise.metal_tune = 1.87;
+    d.noise.white = 0.8f;
+    d.noise.filter[0] = {FILTER_HP, 3800.0, 0.7, SWEEP_NONE, 0.0};
+    d.noise.filter[1] = {FILTER_LP, 11500.0, 0.6, SWEEP_NONE, 0.0};
+    d.noise.amp.decay = 0.55 * length;
+    d.noise.amp.level = 1.0f;
+    d.noise.amp.gain = 1.5f;
+    d.gain = 0.6f;
+    return d;
+}
+
+// A high sine and a narrow band of noise, one short decay for both.
+static SynDrum rim()
+{
+    SynDrum d = syn_drum_default();
+    d.tone.hz = 1700.0;
+    d.tone.amp.decay = 0.012;
+    d.tone.amp.level = 0.6f;
+    d.noise.filter[0] = {FILTER_BP, 2200.0, 2.0, SWEEP_NONE, 0.0};
+    d.noise.amp.level = 1.0f;
+    d.noise_into_tone = true;
+    d.gain = 0.5f;
+    return d;
+}
+
+// A sine on the note's pitch, bending down onto it, with a soft click.
+static SynDrum tom()
+{
+    SynDrum d = syn_drum_default();
+    d.tone.sweep = SWEEP_RATIO;
+    d.tone.sweep_depth = 0.6;
+    d.tone.sweep_decay = 0.05;
+    d.tone.amp.decay = 0.17;
+    d.tone.amp.level = 1.0f;
+    d.noise.filter[0] = {FILTER_LP, 3000.0, 0.7, SWEEP_NONE, 0.0};
+    d.noise.amp.shape = DRUM_CLICK;
+    d.noise.amp.decay = 0.004;
+    d.noise.amp.level = 1.0f;
+    d.noise.amp.mix = 0.3f;
+    d.drive = 1.3f;
+    d.gain = 0.8f;
+    return d;
+}
+
+// A deep, slowly falling boom and a rumble whose low-pass closes with it.
+static SynDrum impact()
+{
+    SynDrum d = syn_drum_default();
+    d.tone.hz = 38.0;
+    d.tone.sweep = SWEEP_OCTAVES;
+    d.tone.sweep_depth = 1.5;
+    d.tone.sweep_decay = 0.22;
+    d.tone.amp.decay = 0.7;
+    d.tone.amp.level = 1.4f;
+    d.tone.amp.drive = 1.0f;
+    d.noise.filter[0] = {FILTER_LP, 150.0, 0.8, SWEEP_WITH_PITCH, 9000.0};
+    d.noise.amp.decay = 0.35;
+    d.noise.amp.level = 0.8f;
+    d.gain = 0.9f;
+    return d;
+}
+
+// Noise through a resonant band rising five octaves over the note.
+static SynDrum riser()
+{
+    SynDrum d = syn_drum_default();
+    d.noise.filter[0] = {FILTER_BP, 300.0, 3.0, SWEEP_RISE_OCTAVES, 5.0};
+    d.noise.amp.shape = DRUM_RISE;
+    d.noise.amp.power = 2;
+    d.noise.amp.fade = 0.012;
+    d.noise.amp.level = 1.0f;
+    d.noise.amp.gain = 2.0f;
+    d.gain = 0.5f;
+    return d;
+}
+
+// Noise and the cluster through a rising high-pass, growing over the note.
+static SynDrum swell()
+{
+    SynDrum d = syn_drum_default();
+    d.noise.white = 0.6f;
+    d.noise.metal = 0.8f;
+    d.noise.metal_tune = 1.9;
+    d.noise.filter[0] = {FILTER_HP, 2500.0, 0.7, SWEEP_RISE_LINEAR, 6000.0};
+    d.noise.amp.shape = DRUM_RISE;
+    d.noise.amp.power = 3;
+    d.noise.amp.fade = 0.012;
+    d.noise.amp.level = 1.0f;
+    d.noise.amp.gain = 1.2f;
+    d.gain = 0.5f;
+    return d;
 }
 
 // Round bass: saw and sub through the ladder, a plucked filter envelope.
@@ -329,17 +501,17 @@ void score_instruments(SynSong *song)
 {
     std::vector<SynTrack> &t = song->tracks;
     t.assign(T_TRACK_COUNT, SynTrack());
-    t[T_KICK] = drum("kick", DRUM_KICK, 1.0f, 1.0f, 0.4f, 1.0f, -10.0f, 0.0f, 0.02f);
-    t[T_SNARE] = drum("snare", DRUM_SNARE, 1.0f, 1.0f, 0.6f, 0.7f, -7.0f, 0.0f, 0.18f);
-    t[T_CLAP] = drum("clap", DRUM_CLAP, 1.0f, 1.0f, 0.5f, 0.6f, -6.0f, 0.05f, 0.22f);
-    t[T_HAT] = drum("hat", DRUM_HAT, 1.0f, 1.0f, 0.5f, 1.0f, -3.0f, 0.3f, 0.05f);
-    t[T_OPEN_HAT] = drum("openhat", DRUM_OPEN_HAT, 1.0f, 1.0f, 0.5f, 1.0f, -6.0f, -0.35f, 0.08f);
-    t[T_CRASH] = drum("crash", DRUM_CRASH, 1.0f, 1.6f, 0.5f, 0.6f, -12.0f, 0.0f, 0.25f);
-    t[T_TOM] = drum("tom", DRUM_TOM, 1.0f, 1.0f, 0.5f, 0.8f, -8.0f, 0.0f, 0.2f);
-    t[T_IMPACT] = drum("impact", DRUM_IMPACT, 1.0f, 1.0f, 0.5f, 0.9f, -5.0f, 0.0f, 0.35f);
-    t[T_RISER] = drum("riser", DRUM_RISER, 1.0f, 1.0f, 0.5f, 0.5f, -14.0f, 0.0f, 0.3f);
-    t[T_SWELL] = drum("swell", DRUM_SWELL, 1.0f, 1.0f, 0.5f, 0.5f, -16.0f, 0.0f, 0.3f);
-    t[T_RIM] = drum("rim", DRUM_RIM, 1.0f, 1.0f, 0.5f, 0.5f, -14.0f, -0.15f, 0.15f);
+    t[T_KICK] = drum("kick", kick(0.4f), -10.0f, 0.0f, 0.02f);
+    t[T_SNARE] = drum("snare", snare(0.6f), -7.0f, 0.0f, 0.18f);
+    t[T_CLAP] = drum("clap", clap(), -6.0f, 0.05f, 0.22f);
+    t[T_HAT] = drum("hat", hat(0.018), -3.0f, 0.3f, 0.05f);
+    t[T_OPEN_HAT] = drum("openhat", hat(0.16), -6.0f, -0.35f, 0.08f);
+    t[T_CRASH] = drum("crash", crash(1.6f), -12.0f, 0.0f, 0.25f);
+    t[T_TOM] = drum("tom", tom(), -8.0f, 0.0f, 0.2f);
+    t[T_IMPACT] = drum("impact", impact(), -5.0f, 0.0f, 0.35f);
+    t[T_RISER] = drum("riser", riser(), -14.0f, 0.0f, 0.3f);
+    t[T_SWELL] = drum("swell", swell(), -16.0f, 0.0f, 0.3f);
+    t[T_RIM] = drum("rim", rim(), -14.0f, -0.15f, 0.15f);
     t[T_BASS] = synth("bass", bass(), -6.0f, 0.0f, 0.0f, 0.0f, 0.6f, 6);
     t[T_REESE] = synth("reese", reese(), -8.0f, 0.0f, 0.02f, 0.0f, 0.5f, 6);
     t[T_PAD] = synth("pad", pad(), -4.0f, 0.0f, 0.3f, 0.0f, 0.45f, 24);

@@ -68,7 +68,10 @@ int score_melody(SynTrack *t, ScorePlace at, const char *steps, float vel, int t
     for (int i = 0; i < n; i++) {
         int len;
         int note = parse_note(tok[i], &len);
-        if (note < 0) continue;
+        if (note < 0) {
+            if (tok[i] != "-" && tok[i] != ".") printf("synth: score: not a note: %s\n", tok[i].c_str());
+            continue;
+        }
         float v = vel;
         if (tok[i].size() > (size_t)len && tok[i][len] == '!') v *= 1.2f;
         if (tok[i].size() > (size_t)len && tok[i][len] == '?') v *= 0.65f;
@@ -92,7 +95,10 @@ int score_drums(SynSong *song, SynTrack *t, ScorePlace at, const char *hits, flo
     for (int rep = 0; rep < times; rep++)
         for (int i = 0; i < n; i++) {
             float v = h[i] == 'X' ? 1.0f : h[i] == 'x' ? 0.78f : h[i] == 'o' ? 0.45f : 0.0f;
-            if (v == 0.0f) continue;
+            if (v == 0.0f) {
+                if (h[i] != '.' && rep == 0) printf("synth: score: not a drum hit: %c\n", h[i]);
+                continue;
+            }
             double time = step_time(at, rep * n + i);
             // A player never hits twice alike: up to 8 % softer, the same on every run.
             uint32_t h32 = (uint32_t)(time * 1000.0) * 2654435761u ^ (uint32_t)t->name.size() * 40503u;
@@ -216,6 +222,7 @@ void score_pad(SynTrack *t, ScorePlace at, const char *chords, double beats, int
     for (const Slot &s : chord_slots(chords)) {
         int notes[8];
         int n = score_chord(s.symbol.c_str(), centre, notes, 8);
+        if (n == 0) continue;
         double time = score_bar_time(at.section, at.bar) + s.start * beats * beat;
         double len = s.hold * beats * beat + overlap;
         for (int i = 0; i < n; i++) add(t, time, len, (float)notes[i], vel);
@@ -256,6 +263,11 @@ void score_bass(SynTrack *t, ScorePlace at, const char *chords, double beats, co
         if (*p != ' ' && *p != '|') r += *p;
     int per = (int)(beats / at.step + 0.5);
     for (const Slot &s : chord_slots(chords)) {
+        int root_pc, bass_pc;
+        if (!parse_chord(s.symbol.c_str(), &root_pc, &bass_pc)) {
+            printf("synth: score: unknown chord %s\n", s.symbol.c_str());
+            continue;
+        }
         int root = score_chord_bass(s.symbol.c_str(), low);
         double t0 = score_bar_time(at.section, at.bar) + s.start * beats * beat;
         for (int i = 0; i < per * s.hold; i++) {
@@ -265,7 +277,10 @@ void score_bass(SynTrack *t, ScorePlace at, const char *chords, double beats, co
             else if (c == 'o') note = root + 12;
             else if (c == 'f') note = root + chord_fifth(s.symbol.c_str());
             else if (c == 't') note = root + chord_third(s.symbol.c_str());
-            else continue;
+            else {
+                if (c != '-' && c != '.') printf("synth: score: not a bass step: %c\n", c);
+                continue;
+            }
             int hold = 1;
             while (i + hold < per * s.hold && r[(i + hold) % r.size()] == '-') hold++;
             float v = vel * (c == 'o' ? 0.9f : 1.0f);
@@ -294,7 +309,10 @@ void score_stabs(SynTrack *t, ScorePlace at, const char *chords, double beats, c
         for (int i = 0; i < per * s.hold; i++) {
             char c = r[i % r.size()];
             float v = c == 'X' ? 1.0f : c == 'x' ? 0.8f : c == 'o' ? 0.5f : 0.0f;
-            if (v == 0.0f) continue;
+            if (v == 0.0f) {
+                if (c != '.') printf("synth: score: not a stab: %c\n", c);
+                continue;
+            }
             for (int k = 0; k < n; k++) add(t, t0 + i * at.step * beat, at.step * beat * legato, (float)notes[k], vel * v);
         }
     }
