@@ -70,6 +70,12 @@ struct TimelineRow {
 };
 enum { TIMELINE_ROWS = 26 };
 extern const TimelineRow timeline_rows[TIMELINE_ROWS];
+// Whether the row's open window holds t.
+bool timeline_row_open(int row, double t);
+// The row whose window holds t, or -1 for a time on a bound between rows.
+int timeline_row_at(double t);
+// The row of the named scene ("dramatic_event"), or -1 when there is none.
+int timeline_row_named(const char *scene);
 
 // ---- shared primitives ----
 void drawsky();    // back wall of the cloud box
