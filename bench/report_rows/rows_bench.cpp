@@ -3,8 +3,9 @@
 // renderer's player (frames outside the sample drawn with every fragment
 // scissored away, the screen-copy row always in full, so each row sees the GL
 // state of a real run), times sampled frames of each row in full (draw,
-// glFinish, swap), and after each timed frame a fill-floor frame: clear, one full-screen textured
-// and lit quad, glFinish, swap, with the demo's GL state saved around it.
+// glFinish, swap), and after each timed frame a fill-floor frame: clear, one
+// full-screen textured and lit quad, glFinish, swap, with the demo's GL state
+// saved around it.
 // Interleaving the two keeps the ratio honest on a machine whose load moves.
 //
 //   nimbora-bench-rows [SAMPLES [END [ROW]]]
@@ -160,14 +161,15 @@ int main(int argc, char **argv)
         int row = timeline_row_at(stepTime(player));
         bool timed = row >= 0 && k >= first[row] && (k - first[row]) % stride[row] == 0 &&
                      (int)row_ms[row].size() < samples;
-        if (row == profiled && !announced) {
+        bool watched = profiled >= 0 && row == profiled;  // a frame on a bound is in no row
+        if (watched && !announced) {
             printf("profile: row %d starts, pid %d\n", row + 1, (int)getpid());
             fflush(stdout);
             sleep(1);
             announced = true;
         }
         double t0 = now_ms(), c0 = cpu_ms();
-        playStep(&player, timed || row == profiled);
+        playStep(&player, timed || watched);
         if (timed) {
             finish_and_swap();
             row_ms[row].push_back(now_ms() - t0);
