@@ -71,7 +71,7 @@
     PROGRAM(shadow_prg, "shadow.fs", "default.vs")                      \
     PROGRAM(fbreak_prg, "fbreak.fs", "default.vs")                      \
     PROGRAM(wind_prg, "wind.fs", "default.vs")                          \
-    PROGRAM(move_prg, "moving_monster.vs", nullptr)                     \
+    PROGRAM(move_prg, "moving_monster.vs", nullptr) /* fixed fragments */ \
     PROGRAM(bunch_prg, "bunch.vs", "bunch.fs")                          \
     PROGRAM(credit_prg, "credits.fs", "default.vs")                     \
     PROGRAM(title_prg, "titles.fs", "default.vs")                       \
