@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frame_clock.h"
+#include "frame_player.h"
 #include "frame_png.h"
 #include "frame_progress.h"
 #include "frame_video.h"
@@ -111,27 +111,6 @@ static void put_tile(const Shot &shot)
               white);
 }
 
-// A frame that only carries state on (the program left in use, the jets'
-// restarts, the explosion's rise, the random sequence) is drawn with every
-// fragment scissored away: the same calls, no rasterising. The screen-copy
-// window is drawn in full, since its copy of the frame outlives the frame.
-static bool needs_pixels(double t)
-{
-    const TimelineRow &copying = timeline_rows[12];  // dramatic_event
-    return t > copying.start && t < copying.end;
-}
-
-static void draw_frame(double t, bool keep)
-{
-    bool full = keep || needs_pixels(t);
-    if (!full)
-        glEnable(GL_SCISSOR_TEST);
-    setFrameTime(t);
-    draw_nimbora();
-    if (!full)
-        glDisable(GL_SCISSOR_TEST);
-}
-
 static bool take(const Shot &shot)
 {
     if (shot.tile >= 0) {
@@ -152,24 +131,16 @@ static bool play(int fps)
 {
     std::stable_sort(shots.begin(), shots.end(),
                      [](const Shot &a, const Shot &b) { return a.t < b.t; });
-    glScissor(0, 0, 0, 0);
+    FramePlayer player = startPlayer(fps);
     frame_rgb.resize((size_t)FRAME_W * FRAME_H * 3);
     bool ok = true;
-    size_t next = 0;
-    for (long k = 0; next < shots.size(); k++) {
-        double step_end = (double)(k + 1) / fps;
-        if (shots[next].t >= step_end) {
-            draw_frame((double)k / fps, false);
-            continue;
-        }
-        while (next < shots.size() && shots[next].t < step_end) {
-            double t = shots[next].t;
-            draw_frame(t, true);
-            readFrame(FRAME_W, FRAME_H, frame_rgb.data());
-            for (; next < shots.size() && shots[next].t == t; next++)
-                ok = take(shots[next]) && ok;
-            glXSwapBuffers(qx_frame_display, qx_frame_window);
-        }
+    for (size_t next = 0; next < shots.size();) {
+        double t = shots[next].t;
+        playFrameAt(&player, t);
+        readFrame(FRAME_W, FRAME_H, frame_rgb.data());
+        for (; next < shots.size() && shots[next].t == t; next++)
+            ok = take(shots[next]) && ok;
+        glXSwapBuffers(qx_frame_display, qx_frame_window);
     }
     return ok;
 }
@@ -187,10 +158,11 @@ static bool record(int fps)
     std::vector<uint8_t> rgba((size_t)FRAME_W * FRAME_H * 4);
     glReadBuffer(GL_BACK);
     startProgress(total, fps);
+    FramePlayer player = startPlayer(fps);
     bool ok = true;
     long k = 0;
     for (; k < total && ok; k++) {
-        draw_frame((double)k / fps, true);
+        playStep(&player, true);
         // Rows come bottom first; ffmpeg turns them over.
         glReadPixels(0, 0, FRAME_W, FRAME_H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         glXSwapBuffers(qx_frame_display, qx_frame_window);

@@ -7,6 +7,7 @@
 #include "mesh3d.h"
 
 #include "glapi.h"
+#include "manifest.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -20,7 +21,7 @@
 // Lines are read in pieces of at most 199 characters; a longer line gives
 // several pieces, and each piece is taken as a line of its own.
 enum { OBJ_LINE_BYTES = 200, ATTRIB_LINE_BYTES = 20 };
-static const char ATTRIB_PATH[] = "data/monster_attr.txt";
+static const char ATTRIB_PATH[] = "data/" NIMBORA_WEIGHTS_FILE;
 
 // Face fields that are no positive vertex number are stored as this marker,
 // which no vertex count reaches, so the check after reading refuses them.

@@ -5,10 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "manifest.h"
 #include "texture.h"
 
 // ---- the jets' shared state ----
 GLuint particletex;  // the sprite of every jet; each setup loads it anew
+
+#define NIMBORA_SPRITE_PATH(global, file, recipe) "data/" file
+static const char SPRITE_PATH[] = NIMBORA_SPRITES(NIMBORA_SPRITE_PATH);
 
 void createParticle(Particle *jet, unsigned i, float time, float sx, float sy, float sz,
                     float ex, float ey, float ez)
@@ -30,7 +34,7 @@ void createParticle(Particle *jet, unsigned i, float time, float sx, float sy, f
 // freeing it is harmless.
 Particle setupParticle(float time, float sx, float sy, float sz, float ex, float ey, float ez)
 {
-    particletex = loadPNGTexture("data/particle_texture.png");
+    particletex = loadPNGTexture(SPRITE_PATH);
     glTexEnvi(GL_POINT_SPRITE, GL_COORD_REPLACE, GL_TRUE);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
 

@@ -10,9 +10,9 @@
 // after it (the mesh, or the driver's copy of a texture).
 #include "mesh3d.h"
 #include "shader.h"
+#include "gl_context.h"
 #include "texture.h"
 
-#include <GL/glx.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -168,25 +168,11 @@ static std::string write_grid_obj(int columns, int rows)
     return path;
 }
 
-static bool make_context()
-{
-    Display *display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, None};
-    int count = 0;
-    GLXFBConfig *configs = glXChooseFBConfig(display, DefaultScreen(display), attributes, &count);
-    if (!configs || !count) return false;
-    const int size[] = {GLX_PBUFFER_WIDTH, 16, GLX_PBUFFER_HEIGHT, 16, None};
-    GLXPbuffer pbuffer = glXCreatePbuffer(display, configs[0], size);
-    GLXContext context = glXCreateNewContext(display, configs[0], GLX_RGBA_TYPE, nullptr, True);
-    XFree(configs);
-    return context && glXMakeContextCurrent(display, pbuffer, pbuffer, context);
-}
-
 int main(int argc, char **argv)
 {
     std::string demo = argc > 1 ? argv[1] : NIMBORA_DEMO_DIR;
-    if (!make_context()) {
+    GLContext gl(16, 16);
+    if (!gl.ok()) {
         printf("readers bench: no GL context (run it inside tools/bench)\n");
         return 1;
     }

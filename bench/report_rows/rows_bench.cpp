@@ -1,10 +1,11 @@
 // Frame times of every timeline row at 1024 x 768, and the fill floor beside
-// them: plays the timeline from 0 at 60 frames a second as the frame renderer
-// does (frames outside the sample drawn with every fragment scissored away,
-// the screen-copy row always in full, so each row sees the GL state of a real
-// run), times sampled frames of each row in full (draw, glFinish, swap), and
-// after each timed frame a fill-floor frame: clear, one full-screen textured
-// and lit quad, glFinish, swap, with the demo's GL state saved around it.
+// them: plays the timeline from 0 at 60 frames a second with the frame
+// renderer's player (frames outside the sample drawn with every fragment
+// scissored away, the screen-copy row always in full, so each row sees the GL
+// state of a real run), times sampled frames of each row in full (draw,
+// glFinish, swap), and after each timed frame a fill-floor frame: clear, one
+// full-screen textured and lit quad, glFinish, swap, with the demo's GL state
+// saved around it.
 // Interleaving the two keeps the ratio honest on a machine whose load moves.
 //
 //   nimbora-bench-rows [SAMPLES [END [ROW]]]
@@ -27,7 +28,7 @@
 #include <cstring>
 #include <vector>
 
-#include "frame_clock.h"
+#include "frame_player.h"
 #include "frame_window.h"
 #include "glapi.h"
 #include "nimbora.h"
@@ -143,9 +144,9 @@ int main(int argc, char **argv)
         return 1;
     }
     init_nimbora(1024, 768);
-    glScissor(0, 0, 0, 0);
 
     const int fps = 60;
+    FramePlayer player = startPlayer(fps);
     std::vector<double> row_ms[TIMELINE_ROWS], row_cpu[TIMELINE_ROWS], floor_ms;
     long first[TIMELINE_ROWS], stride[TIMELINE_ROWS];
     for (int r = 0; r < TIMELINE_ROWS; r++) {
@@ -155,35 +156,26 @@ int main(int argc, char **argv)
         long last = (long)std::ceil(b * fps) - 1;
         stride[r] = std::max(1L, (last - first[r] + 1) / samples);
     }
-    const TimelineRow &copying = timeline_rows[12];  // its copy of the frame outlives the frame
-    for (long k = 0; (double)k / fps < end; k++) {
-        double t = (double)k / fps;
-        int row = -1;
-        for (int r = 0; r < TIMELINE_ROWS; r++)
-            if ((r == 0 || t > timeline_rows[r].start) && t < timeline_rows[r].end)
-                row = r;
+    while (stepTime(player) < end) {
+        long k = player.step;
+        int row = timeline_row_at(stepTime(player));
         bool timed = row >= 0 && k >= first[row] && (k - first[row]) % stride[row] == 0 &&
                      (int)row_ms[row].size() < samples;
-        bool full = timed || row == profiled || (t > copying.start && t < copying.end);
-        if (row == profiled && !announced) {
+        bool watched = profiled >= 0 && row == profiled;  // a frame on a bound is in no row
+        if (watched && !announced) {
             printf("profile: row %d starts, pid %d\n", row + 1, (int)getpid());
             fflush(stdout);
             sleep(1);
             announced = true;
         }
-        if (!full)
-            glEnable(GL_SCISSOR_TEST);
         double t0 = now_ms(), c0 = cpu_ms();
-        setFrameTime(t);
-        draw_nimbora();
+        playStep(&player, timed || watched);
         if (timed) {
             finish_and_swap();
             row_ms[row].push_back(now_ms() - t0);
             row_cpu[row].push_back(cpu_ms() - c0);
             floor_ms.push_back(fill_floor_frame(cloudtex));
         } else {
-            if (!full)
-                glDisable(GL_SCISSOR_TEST);
             glXSwapBuffers(qx_frame_display, qx_frame_window);
         }
     }

@@ -2,6 +2,7 @@
 // monster's movement weights, each made by its own routine.
 #include "content.h"
 #include "meshes.h"
+#include "manifest.h"
 
 #include <atomic>
 #include <cstdio>
@@ -9,16 +10,24 @@
 #include <thread>
 #include <vector>
 
+// The files of the asset manifest's meshes, by the global that holds each
+// (the logo grid has none).
+#define NIMBORA_MESH_FILE(global, file, release) static const char *const global##_file = file;
+NIMBORA_MESHES(NIMBORA_MESH_FILE)
+
 bool generate_meshes(const std::string &dir)
 {
+    auto at = [&](const char *file) { return dir + "/" + file; };
+    // A routine may make more than one file: the monster its weights, the
+    // tree its crown.
     std::vector<std::function<bool()>> jobs = {
-        [&] { return make_monster(dir + "/monster.obj", dir + "/monster_attr.txt"); },
-        [&] { return make_cave(dir + "/cave.obj"); },
-        [&] { return make_terrain(dir + "/terrain.obj"); },
-        [&] { return make_balloon(dir + "/balloon.obj"); },
-        [&] { return make_dragon(dir + "/dragon.obj"); },
-        [&] { return make_tree(dir + "/tree.obj", dir + "/crown.obj"); },
-        [&] { return make_teleport(dir + "/teleport.obj"); },
+        [&] { return make_monster(at(monster_file), at(NIMBORA_WEIGHTS_FILE)); },
+        [&] { return make_cave(at(cave_file)); },
+        [&] { return make_terrain(at(terrain_file)); },
+        [&] { return make_balloon(at(balloon_file)); },
+        [&] { return make_dragon(at(dragon_file)); },
+        [&] { return make_tree(at(tree_file), at(tree_crown_file)); },
+        [&] { return make_teleport(at(teleport_file)); },
     };
     // Each mesh depends on nothing but its own code, so two workers take them
     // in turn; the files come out the same whatever the order.

@@ -14,31 +14,9 @@ struct PictureJob {
     bool (*paint)(const std::string &path);
 };
 
-// The slowest first, so the threads finish together.
-static const PictureJob jobs[] = {
-    {"girl_stil.png", paint_girl},
-    {"eye_stil.png", paint_eye},
-    {"balloon_stil.png", paint_balloon_still},
-    {"lumetto_texture2.png", paint_closing},
-    {"cloud_texture.png", paint_clouds},
-    {"forest_texture.png", paint_forest},
-    {"nimbora_logo.png", paint_logo},
-    {"greetings_texture.png", paint_greetings},
-    {"swirlyslate_texture.png", paint_slate},
-    {"granite_texture.png", paint_granite},
-    {"monster_texture.png", paint_monster_skin},
-    {"teleport_texture.png", paint_teleport},
-    {"tree_texture.png", paint_bark},
-    {"leaf_texture.png", paint_leaves},
-    {"balloon_texture.png", paint_balloon_skin},
-    {"shadow_texture.png", paint_shadow},
-    {"tilling_texture.png", paint_tile},
-    {"velk_texture.png", paint_velk},
-    {"dornic_texture.png", paint_dornic},
-    {"ulvaro_texture.png", paint_ulvaro},
-    {"orvalis_texture.png", paint_orvalis},
-    {"particle_texture.png", paint_particle},
-};
+// Every picture of the asset manifest, with its recipe.
+#define NIMBORA_PICTURE_JOB(global, file, recipe) {file, recipe},
+static const PictureJob jobs[] = {NIMBORA_PICTURES(NIMBORA_PICTURE_JOB) NIMBORA_SPRITES(NIMBORA_PICTURE_JOB)};
 
 bool generate_picture(const std::string &dir, const std::string &file)
 {

@@ -2,19 +2,44 @@
 // shared scene primitives and the scenes.
 #pragma once
 #include "glapi.h"
+#include "manifest.h"
 #include "mesh3d.h"
 #include "particle.h"
 #include "poligonexplode.h"
 
 // ---- resources, created by init_nimbora and released by free_nimbora ----
-extern Mesh3D *terrain, *balloon, *monster, *dragon, *cave, *tree, *tree_crown, *teleport, *logo;
+// The meshes, pictures and programs are the lines of the asset manifest.
+#define NIMBORA_DECLARE_MESH(global, file, release) extern Mesh3D *global;
+#define NIMBORA_DECLARE_TEXTURE(global, file, recipe) extern GLuint global;
+#define NIMBORA_DECLARE_PROGRAM(global, first, second) extern GLuint global;
+NIMBORA_MESHES(NIMBORA_DECLARE_MESH)
+NIMBORA_PICTURES(NIMBORA_DECLARE_TEXTURE)
+NIMBORA_PROGRAMS(NIMBORA_DECLARE_PROGRAM)
 
-extern GLuint logotex, ballstiltex, granitetex, balloontex, monstertex, slatetex, foresttex,
-    cloudtex, leaftex, treetex, tillingtex, eyestiltex, girlstiltex, shadowtex, greetex,
-    teleporttex, velktex, dornictex, ulvarotex, qxtex, lumettotex;
-
-extern GLuint default_prg, cave_prg, tilling_prg, shadow_prg, fbreak_prg, wind_prg, move_prg,
-    bunch_prg, credit_prg, title_prg, fade_prg;
+// The manifest as the setup reads it, each list in load order. File names
+// stand as in data/ or shaders/; the logo grid's file is null.
+struct MeshAsset {
+    Mesh3D **global;
+    const char *file;
+    int release;  // the teardown frees release 1 first
+};
+struct PictureAsset {
+    GLuint *global;
+    const char *file;
+};
+struct ProgramAsset {
+    GLuint *global;
+    const char *first, *second;  // attach order; second null for a single stage
+};
+#define NIMBORA_COUNT_ONE(...) +1
+enum {
+    MESH_ASSETS = 0 NIMBORA_MESHES(NIMBORA_COUNT_ONE),
+    PICTURE_ASSETS = 0 NIMBORA_PICTURES(NIMBORA_COUNT_ONE),
+    PROGRAM_ASSETS = 0 NIMBORA_PROGRAMS(NIMBORA_COUNT_ONE),
+};
+extern const MeshAsset mesh_assets[MESH_ASSETS];
+extern const PictureAsset picture_assets[PICTURE_ASSETS];
+extern const ProgramAsset program_assets[PROGRAM_ASSETS];
 
 extern Particle leftjet, rightjet;
 extern ExplodedTriangle *ballexplode;
@@ -26,8 +51,8 @@ extern int screenwidth, screenheight;
 // last. A missing mesh stays null and a missing picture texture 0; the
 // demo goes on without them.
 void init_nimbora(int width, int height);
-// Releases what init_nimbora loaded: the 21 pictures, the meshes, the jets,
-// the exploded balloon and the movement weights.
+// Releases what init_nimbora loaded: the manifest's pictures and meshes, the
+// jets, the exploded balloon and the movement weights.
 void free_nimbora();
 // Clears the frame and draws the scene whose window holds the demo time.
 void draw_nimbora();
@@ -45,6 +70,12 @@ struct TimelineRow {
 };
 enum { TIMELINE_ROWS = 26 };
 extern const TimelineRow timeline_rows[TIMELINE_ROWS];
+// Whether the row's open window holds t.
+bool timeline_row_open(int row, double t);
+// The row whose window holds t, or -1 for a time on a bound between rows.
+int timeline_row_at(double t);
+// The row of the named scene ("dramatic_event"), or -1 when there is none.
+int timeline_row_named(const char *scene);
 
 // ---- shared primitives ----
 void drawsky();    // back wall of the cloud box

@@ -12,17 +12,36 @@
 #include "shader.h"
 #include "texture.h"
 
-// ---- the demo's resources ----
-Mesh3D *terrain, *balloon, *monster, *dragon, *cave, *tree, *tree_crown, *teleport, *logo;
-GLuint logotex, ballstiltex, granitetex, balloontex, monstertex, slatetex, foresttex, cloudtex,
-    leaftex, treetex, tillingtex, eyestiltex, girlstiltex, shadowtex, greetex, teleporttex,
-    velktex, dornictex, ulvarotex, qxtex, lumettotex;
-GLuint default_prg, cave_prg, tilling_prg, shadow_prg, fbreak_prg, wind_prg, move_prg,
-    bunch_prg, credit_prg, title_prg, fade_prg;
+// ---- the demo's resources: the manifest's globals, and the manifest as the
+// setup walks it ----
+#define NIMBORA_DEFINE_MESH(global, file, release) Mesh3D *global;
+#define NIMBORA_DEFINE_TEXTURE(global, file, recipe) GLuint global;
+#define NIMBORA_DEFINE_PROGRAM(global, first, second) GLuint global;
+NIMBORA_MESHES(NIMBORA_DEFINE_MESH)
+NIMBORA_PICTURES(NIMBORA_DEFINE_TEXTURE)
+NIMBORA_PROGRAMS(NIMBORA_DEFINE_PROGRAM)
 Particle leftjet, rightjet;
 ExplodedTriangle *ballexplode;
 float *attrib;
 int screenwidth, screenheight;
+
+#define NIMBORA_MESH_ROW(global, file, release) {&global, file, release},
+#define NIMBORA_PICTURE_ROW(global, file, recipe) {&global, file},
+#define NIMBORA_PROGRAM_ROW(global, first, second) {&global, first, second},
+const MeshAsset mesh_assets[MESH_ASSETS] = {NIMBORA_MESHES(NIMBORA_MESH_ROW)};
+const PictureAsset picture_assets[PICTURE_ASSETS] = {NIMBORA_PICTURES(NIMBORA_PICTURE_ROW)};
+const ProgramAsset program_assets[PROGRAM_ASSETS] = {NIMBORA_PROGRAMS(NIMBORA_PROGRAM_ROW)};
+
+// The path the demo opens, relative to its directory.
+struct AssetPath {
+    char text[96];
+};
+static AssetPath asset_path(const char *dir, const char *file)
+{
+    AssetPath path;
+    snprintf(path.text, sizeof path.text, "%s/%s", dir, file);
+    return path;
+}
 
 // The OBJ reader is silent about a file it cannot open and takes a file
 // with no faces as an empty mesh; the user is told of both here, in one line.
@@ -37,41 +56,18 @@ static Mesh3D *load_mesh(const char *path)
     return mesh;
 }
 
+// The grid has no file: initcanvas builds it once the files are read.
 static void load_meshes()
 {
-    terrain = load_mesh("data/terrain.obj");
-    balloon = load_mesh("data/balloon.obj");
-    monster = load_mesh("data/monster.obj");
-    dragon = load_mesh("data/dragon.obj");
-    cave = load_mesh("data/cave.obj");
-    tree = load_mesh("data/tree.obj");
-    tree_crown = load_mesh("data/crown.obj");
-    teleport = load_mesh("data/teleport.obj");
+    for (const MeshAsset &mesh : mesh_assets)
+        if (mesh.file)
+            *mesh.global = load_mesh(asset_path("data", mesh.file).text);
 }
 
 static void load_pictures()
 {
-    logotex = loadPNGTexture("data/nimbora_logo.png");
-    ballstiltex = loadPNGTexture("data/balloon_stil.png");
-    granitetex = loadPNGTexture("data/granite_texture.png");
-    balloontex = loadPNGTexture("data/balloon_texture.png");
-    monstertex = loadPNGTexture("data/monster_texture.png");
-    slatetex = loadPNGTexture("data/swirlyslate_texture.png");
-    foresttex = loadPNGTexture("data/forest_texture.png");
-    cloudtex = loadPNGTexture("data/cloud_texture.png");
-    leaftex = loadPNGTexture("data/leaf_texture.png");
-    treetex = loadPNGTexture("data/tree_texture.png");
-    tillingtex = loadPNGTexture("data/tilling_texture.png");
-    eyestiltex = loadPNGTexture("data/eye_stil.png");
-    girlstiltex = loadPNGTexture("data/girl_stil.png");
-    shadowtex = loadPNGTexture("data/shadow_texture.png");
-    greetex = loadPNGTexture("data/greetings_texture.png");
-    teleporttex = loadPNGTexture("data/teleport_texture.png");
-    velktex = loadPNGTexture("data/velk_texture.png");
-    dornictex = loadPNGTexture("data/dornic_texture.png");
-    ulvarotex = loadPNGTexture("data/ulvaro_texture.png");
-    qxtex = loadPNGTexture("data/orvalis_texture.png");
-    lumettotex = loadPNGTexture("data/lumetto_texture2.png");
+    for (const PictureAsset &picture : picture_assets)
+        *picture.global = loadPNGTexture(asset_path("data", picture.file).text);
 }
 
 // "No shader for dinner" and the compiler's log do not say which file
@@ -103,42 +99,44 @@ static GLuint link_program(const char *first_path, GLuint first, const char *sec
     if (count == 0)
         return 0;
     GLuint program = createProgram(count, shaders);
-    if (!program)
+    if (!program && second_path)
         printf("nimbora: the program of %s and %s does not link; the fixed pipeline draws instead\n",
                first_path, second_path);
+    else if (!program)
+        printf("nimbora: the program of %s does not link; the fixed pipeline draws instead\n",
+               first_path);
     return program;
 }
 
-// Thirteen files, each compiled once; the common vertex stage goes into
-// eight programs, the monster's into two.
+// Each file is compiled once, when the first program names it: the common
+// vertex stage goes into eight programs, the monster's into two.
+struct CompiledShader {
+    AssetPath path;
+    GLuint object;
+};
+static GLuint compiled(CompiledShader *done, int *count, const char *file)
+{
+    AssetPath path = asset_path("shaders", file);
+    for (int k = 0; k < *count; k++)
+        if (!strcmp(done[k].path.text, path.text))
+            return done[k].object;
+    size_t len = strlen(file);
+    GLenum type = len > 3 && !strcmp(file + len - 3, ".vs") ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER;
+    done[*count] = {path, load_shader(type, path.text)};
+    return done[(*count)++].object;
+}
+
 static void build_programs()
 {
-    static const char DEFAULT_VS[] = "shaders/default.vs", MONSTER_VS[] = "shaders/moving_monster.vs";
-    GLuint default_vs = load_shader(GL_VERTEX_SHADER, DEFAULT_VS);
-    GLuint default_fs = load_shader(GL_FRAGMENT_SHADER, "shaders/default.fs");
-    default_prg = link_program(DEFAULT_VS, default_vs, "shaders/default.fs", default_fs);
-    GLuint cave_fs = load_shader(GL_FRAGMENT_SHADER, "shaders/cave.fs");
-    GLuint monster_vs = load_shader(GL_VERTEX_SHADER, MONSTER_VS);
-    cave_prg = link_program("shaders/cave.fs", cave_fs, MONSTER_VS, monster_vs);
-    GLuint pixelize_fs = load_shader(GL_FRAGMENT_SHADER, "shaders/pixelize.fs");
-    tilling_prg = link_program("shaders/pixelize.fs", pixelize_fs, DEFAULT_VS, default_vs);
-    GLuint shadow_fs = load_shader(GL_FRAGMENT_SHADER, "shaders/shadow.fs");
-    shadow_prg = link_program("shaders/shadow.fs", shadow_fs, DEFAULT_VS, default_vs);
-    GLuint fbreak_fs = load_shader(GL_FRAGMENT_SHADER, "shaders/fbreak.fs");
-    fbreak_prg = link_program("shaders/fbreak.fs", fbreak_fs, DEFAULT_VS, default_vs);
-    GLuint wind_fs = load_shader(GL_FRAGMENT_SHADER, "shaders/wind.fs");
-    wind_prg = link_program("shaders/wind.fs", wind_fs, DEFAULT_VS, default_vs);
-    // A vertex stage alone: fixed-pipeline fragments.
-    move_prg = monster_vs ? createProgram(1, &monster_vs) : 0;
-    GLuint bunch_vs = load_shader(GL_VERTEX_SHADER, "shaders/bunch.vs");
-    GLuint bunch_fs = load_shader(GL_FRAGMENT_SHADER, "shaders/bunch.fs");
-    bunch_prg = link_program("shaders/bunch.vs", bunch_vs, "shaders/bunch.fs", bunch_fs);
-    GLuint credits_fs = load_shader(GL_FRAGMENT_SHADER, "shaders/credits.fs");
-    credit_prg = link_program("shaders/credits.fs", credits_fs, DEFAULT_VS, default_vs);
-    GLuint titles_fs = load_shader(GL_FRAGMENT_SHADER, "shaders/titles.fs");
-    title_prg = link_program("shaders/titles.fs", titles_fs, DEFAULT_VS, default_vs);
-    GLuint fadeout_fs = load_shader(GL_FRAGMENT_SHADER, "shaders/fadeout.fs");
-    fade_prg = link_program("shaders/fadeout.fs", fadeout_fs, DEFAULT_VS, default_vs);
+    CompiledShader done[2 * PROGRAM_ASSETS];
+    int count = 0;
+    for (const ProgramAsset &program : program_assets) {
+        GLuint first = compiled(done, &count, program.first);
+        GLuint second = program.second ? compiled(done, &count, program.second) : 0;
+        *program.global = link_program(asset_path("shaders", program.first).text, first,
+                                       program.second ? asset_path("shaders", program.second).text : nullptr,
+                                       second);
+    }
 }
 
 // No result is tested: a missing mesh stays null and draws nothing, a missing
@@ -166,29 +164,23 @@ void init_nimbora(int width, int height)
 // The particle pictures, shaders and programs end with the context.
 void free_nimbora()
 {
-    const GLuint pictures[21] = {logotex, ballstiltex, granitetex, balloontex, monstertex,
-                                 slatetex, foresttex, cloudtex, leaftex, treetex, tillingtex,
-                                 eyestiltex, girlstiltex, shadowtex, greetex, teleporttex,
-                                 velktex, dornictex, ulvarotex, qxtex, lumettotex};
-    glDeleteTextures(21, pictures);
-    freeMesh3D(monster);
-    freeMesh3D(balloon);
-    freeMesh3D(terrain);
-    freeMesh3D(logo);
-    freeMesh3D(dragon);
-    freeMesh3D(cave);
-    freeMesh3D(tree);
-    freeMesh3D(tree_crown);
-    freeMesh3D(teleport);
+    GLuint pictures[PICTURE_ASSETS];
+    for (int k = 0; k < PICTURE_ASSETS; k++)
+        pictures[k] = *picture_assets[k].global;
+    glDeleteTextures(PICTURE_ASSETS, pictures);
+    for (int release = 1; release <= MESH_ASSETS; release++)
+        for (const MeshAsset &mesh : mesh_assets)
+            if (mesh.release == release)
+                freeMesh3D(*mesh.global);
     freeParticle(&leftjet);
     freeParticle(&rightjet);
     free(ballexplode);
     free(attrib);
     // Nothing is left pointing at released memory.
-    terrain = balloon = monster = dragon = cave = tree = tree_crown = teleport = logo = nullptr;
-    logotex = ballstiltex = granitetex = balloontex = monstertex = slatetex = foresttex =
-        cloudtex = leaftex = treetex = tillingtex = eyestiltex = girlstiltex = shadowtex =
-            greetex = teleporttex = velktex = dornictex = ulvarotex = qxtex = lumettotex = 0;
+    for (const PictureAsset &picture : picture_assets)
+        *picture.global = 0;
+    for (const MeshAsset &mesh : mesh_assets)
+        *mesh.global = nullptr;
     leftjet = rightjet = Particle{};
     ballexplode = nullptr;
     attrib = nullptr;

@@ -18,6 +18,7 @@
 
 #include "content.h"
 #include "decimate.h"
+#include "manifest.h"
 #include "mesh3d.h"
 #include "shapes.h"
 
@@ -162,8 +163,11 @@ TEST_F(GeneratedMeshes, FilesKeepToTheReadersSubset)
 
 TEST_F(GeneratedMeshes, SecondRunGivesTheSameBytes)
 {
-    for (const char *file : {"terrain.obj", "balloon.obj", "monster.obj", "monster_attr.txt", "dragon.obj",
-                             "cave.obj", "tree.obj", "crown.obj", "teleport.obj"}) {
+    std::vector<const char *> files = {NIMBORA_WEIGHTS_FILE};
+#define MANIFEST_MESH_FILE(global, file, release) \
+    if (const char *name = file) files.push_back(name);
+    NIMBORA_MESHES(MANIFEST_MESH_FILE)
+    for (const char *file : files) {
         SCOPED_TRACE(file);
         std::string a = read_all(first_dir + "/" + file), b = read_all(second_dir + "/" + file);
         EXPECT_FALSE(a.empty());

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <set>
@@ -21,6 +22,7 @@
 #include "canvas.h"
 #include "content.h"
 #include "gl_context.h"
+#include "manifest.h"
 #include "texture.h"
 
 namespace {
@@ -40,7 +42,8 @@ struct PictureCase {
     Use use;
 };
 
-const PictureCase PICTURES[] = {
+// What each picture is stated to be: size, channels and use.
+const PictureCase STATED[] = {
     {"nimbora_logo.png", 1024, 1024, 3, SCREEN},
     {"balloon_stil.png", 1024, 1024, 3, SCREEN},
     {"granite_texture.png", 512, 512, 3, TILES},
@@ -64,6 +67,24 @@ const PictureCase PICTURES[] = {
     {"lumetto_texture2.png", 1024, 1024, 3, SCREEN},
     {"particle_texture.png", 64, 64, 4, SPRITE},
 };
+
+// Every picture of the asset manifest, as stated above; a picture stated
+// nowhere is held to what holds for any picture (width 0 until it is read).
+std::vector<PictureCase> manifest_pictures()
+{
+    std::vector<PictureCase> out;
+    auto add = [&](const char *file) {
+        PictureCase c = {file, 0, 0, 0, SCREEN};
+        for (const PictureCase &s : STATED)
+            if (!strcmp(s.file, file)) c = s;
+        out.push_back(c);
+    };
+#define MANIFEST_PICTURE(global, file, recipe) add(file);
+    NIMBORA_PICTURES(MANIFEST_PICTURE)
+    NIMBORA_SPRITES(MANIFEST_PICTURE)
+    return out;
+}
+const std::vector<PictureCase> PICTURES = manifest_pictures();
 
 std::string first_dir, second_dir;  // two runs of the generator
 
@@ -185,6 +206,17 @@ public:
 };
 const ::testing::Environment *const two_runs = ::testing::AddGlobalTestEnvironment(new TwoRuns);
 
+// An unstated picture's case with what its file says of itself.
+PictureCase as_read(PictureCase c, const Png &p)
+{
+    if (!c.width) {
+        c.width = (int)p.width;
+        c.height = (int)p.height;
+        c.channels = p.channels == 4 ? 4 : 3;
+    }
+    return c;
+}
+
 class GeneratedPictures : public ::testing::TestWithParam<PictureCase> {
 protected:
     std::string path() const { return first_dir + "/" + GetParam().file; }
@@ -194,9 +226,9 @@ protected:
 // unpack alignment of 4 take, at the size chosen for the picture's use.
 TEST_P(GeneratedPictures, HasTheFormatTheReaderTakes)
 {
-    const PictureCase &c = GetParam();
     Png p = read_png(path());
-    ASSERT_TRUE(p.ok) << c.file << ": not an 8-bit, non-interlaced PNG";
+    ASSERT_TRUE(p.ok) << GetParam().file << ": not an 8-bit, non-interlaced PNG";
+    const PictureCase c = as_read(GetParam(), p);
     EXPECT_EQ(p.colour_type, c.channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB);
     EXPECT_EQ(p.channels, c.channels);
     EXPECT_EQ(p.width, (png_uint_32)c.width);
@@ -209,7 +241,9 @@ TEST_P(GeneratedPictures, HasTheFormatTheReaderTakes)
 // first texel in GL's order is the picture's bottom-left pixel.
 TEST_P(GeneratedPictures, LoadsThroughTheDemosReader)
 {
-    const PictureCase &c = GetParam();
+    Png p = read_png(path());
+    ASSERT_TRUE(p.ok);
+    const PictureCase c = as_read(GetParam(), p);
     GLContext gl;
     ASSERT_TRUE(gl.ok()) << "no GL context on the bench's X server";
     GLuint tex = loadPNGTexture(path().c_str());
@@ -222,8 +256,6 @@ TEST_P(GeneratedPictures, LoadsThroughTheDemosReader)
     std::vector<unsigned char> texels((size_t)w * h * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    Png p = read_png(path());
-    ASSERT_TRUE(p.ok);
     // GL's row 0 is the picture's bottom row; check a few texels along it and
     // along the top.
     for (int x : {0, c.width / 3, c.width - 1}) {
@@ -326,6 +358,8 @@ TEST(GeneratedPictureSet, HoldsExactlyTheDemosPictures)
     }
     for (const PictureCase &c : PICTURES) wanted.insert(c.file);
     EXPECT_EQ(made, wanted);
+    for (const PictureCase &c : STATED)
+        EXPECT_EQ(wanted.count(c.file), 1u) << c.file << " is stated but not in the manifest";
 }
 
 // The logo grid shows only the first 95 % of the picture each way: the part

@@ -6,27 +6,43 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
 
-const char *const fixture_pictures[22] = {
-    "data/nimbora_logo.png",      "data/balloon_stil.png",      "data/granite_texture.png",
-    "data/balloon_texture.png",   "data/monster_texture.png",   "data/swirlyslate_texture.png",
-    "data/forest_texture.png",    "data/cloud_texture.png",     "data/leaf_texture.png",
-    "data/tree_texture.png",      "data/tilling_texture.png",   "data/eye_stil.png",
-    "data/girl_stil.png",         "data/shadow_texture.png",    "data/greetings_texture.png",
-    "data/teleport_texture.png",  "data/velk_texture.png",      "data/dornic_texture.png",
-    "data/ulvaro_texture.png",    "data/orvalis_texture.png",   "data/lumetto_texture2.png",
-    "data/particle_texture.png"};
+#include "manifest.h"
 
-const char *const fixture_meshes[8] = {"data/terrain.obj", "data/balloon.obj", "data/monster.obj",
-                                       "data/dragon.obj",  "data/cave.obj",    "data/tree.obj",
-                                       "data/crown.obj",   "data/teleport.obj"};
+#define FIXTURE_DATA_FILE(global, file, ...) "data/" file,
+const std::vector<std::string> fixture_pictures = {
+    NIMBORA_PICTURES(FIXTURE_DATA_FILE) NIMBORA_SPRITES(FIXTURE_DATA_FILE)};
 
-const char *const fixture_shaders[13] = {
-    "shaders/default.vs", "shaders/default.fs", "shaders/cave.fs",    "shaders/moving_monster.vs",
-    "shaders/pixelize.fs", "shaders/shadow.fs", "shaders/fbreak.fs",  "shaders/wind.fs",
-    "shaders/bunch.vs",   "shaders/bunch.fs",   "shaders/credits.fs", "shaders/titles.fs",
-    "shaders/fadeout.fs"};
+// The logo grid (no file) is left out.
+static std::vector<std::string> mesh_files()
+{
+    std::vector<std::string> files;
+#define FIXTURE_MESH_FILE(global, file, release) \
+    if (const char *name = file) files.push_back(std::string("data/") + name);
+    NIMBORA_MESHES(FIXTURE_MESH_FILE)
+    return files;
+}
+const std::vector<std::string> fixture_meshes = mesh_files();
+
+// Each file where the first program names it.
+static std::vector<std::string> shader_files()
+{
+    std::vector<std::string> files;
+    auto add = [&](const char *name) {
+        if (!name)
+            return;
+        std::string path = std::string("shaders/") + name;
+        if (std::find(files.begin(), files.end(), path) == files.end())
+            files.push_back(path);
+    };
+#define FIXTURE_PROGRAM_FILES(global, first, second) add(first), add(second);
+    NIMBORA_PROGRAMS(FIXTURE_PROGRAM_FILES)
+    return files;
+}
+const std::vector<std::string> fixture_shaders = shader_files();
+const std::string fixture_weights = "data/" NIMBORA_WEIGHTS_FILE;
 
 int fixture_picture_width(int k) { return 4 * (k + 1); }
 
@@ -108,7 +124,7 @@ std::string make_fixture_dir(bool empty)
     mkdir((dir + "/shaders").c_str(), 0755);
     if (empty)
         return dir;
-    for (int k = 0; k < 22; k++) {
+    for (int k = 0; k < (int)fixture_pictures.size(); k++) {
         int w = fixture_picture_width(k), h = 2;
         std::vector<uint8_t> rgba((size_t)w * h * 4);
         for (size_t i = 0; i < rgba.size(); i += 4) {
@@ -119,13 +135,13 @@ std::string make_fixture_dir(bool empty)
         }
         write_rgba_png(dir + "/" + fixture_pictures[k], w, h, rgba);
     }
-    for (int k = 0; k < 8; k++)
+    for (int k = 0; k < (int)fixture_meshes.size(); k++)
         write_mesh(dir + "/" + fixture_meshes[k], k);
-    std::ofstream attr(dir + "/data/monster_attr.txt");
+    std::ofstream attr(dir + "/" + fixture_weights);
     for (int i = 0; i < 5504; i++)
         attr << (i % 10) / 10.0 << "\n";
-    for (int k = 0; k < 13; k++)
-        write_shader(dir + "/" + fixture_shaders[k], std::string(fixture_shaders[k]).substr(8));
+    for (const std::string &path : fixture_shaders)
+        write_shader(dir + "/" + path, path.substr(8));
     return dir;
 }
 

@@ -4,14 +4,16 @@
 #include <string>
 #include <vector>
 
-// The 21 picture files of the setup, in load order, then the particle sprite.
-extern const char *const fixture_pictures[22];
-// The eight mesh files, in load order.
-extern const char *const fixture_meshes[8];
-// The 13 shader files, in compile order.
-extern const char *const fixture_shaders[13];
+// The files of the asset manifest, as the setup opens them.
+// The pictures in load order, then the particle sprite.
+extern const std::vector<std::string> fixture_pictures;
+// The mesh files, in load order.
+extern const std::vector<std::string> fixture_meshes;
+// The shader files, in compile order.
+extern const std::vector<std::string> fixture_shaders;
+extern const std::string fixture_weights;
 
-// Width of picture k (0..21): every picture has its own size, 4 (k + 1) x 2,
+// Width of picture k (its place in fixture_pictures): every picture has its own size, 4 (k + 1) x 2,
 // so a GL trace tells the uploads apart. Mesh k has k + 1 triangles.
 int fixture_picture_width(int k);
 

@@ -2,7 +2,9 @@
 // teardown releases, and a run with every file missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine_env.h"
 #include "fixture.h"
@@ -10,14 +12,16 @@
 
 namespace {
 
-GLuint *pictures[21] = {&logotex, &ballstiltex, &granitetex, &balloontex, &monstertex,
-                        &slatetex, &foresttex, &cloudtex, &leaftex, &treetex, &tillingtex,
-                        &eyestiltex, &girlstiltex, &shadowtex, &greetex, &teleporttex,
-                        &velktex, &dornictex, &ulvarotex, &qxtex, &lumettotex};
-GLuint *programs[11] = {&default_prg, &cave_prg, &tilling_prg, &shadow_prg, &fbreak_prg,
-                        &wind_prg, &move_prg, &bunch_prg, &credit_prg, &title_prg, &fade_prg};
-Mesh3D **meshes[9] = {&terrain, &balloon, &monster, &dragon, &cave, &tree, &tree_crown,
-                      &teleport, &logo};
+// The meshes that come from files, in the fixture's order, then the grid.
+std::vector<Mesh3D **> mesh_globals()
+{
+    std::vector<Mesh3D **> out;
+    for (const MeshAsset &mesh : mesh_assets)
+        if (mesh.file) out.push_back(mesh.global);
+    for (const MeshAsset &mesh : mesh_assets)
+        if (!mesh.file) out.push_back(mesh.global);
+    return out;
+}
 
 class SetupTest : public ::testing::Test {
 protected:
@@ -120,19 +124,21 @@ TEST_F(SetupTest, ProjectionKeepsFourThirdsWhateverTheScreenSize)
 TEST_F(SetupTest, LoadsEveryResourceAndLinksElevenPrograms)
 {
     init_in(dir.c_str());
-    for (int k = 0; k < 21; k++) {
-        ASSERT_TRUE(glIsTexture(*pictures[k])) << fixture_pictures[k];
-        glBindTexture(GL_TEXTURE_2D, *pictures[k]);
+    for (int k = 0; k < PICTURE_ASSETS; k++) {
+        GLuint name = *picture_assets[k].global;
+        ASSERT_TRUE(glIsTexture(name)) << fixture_pictures[k];
+        glBindTexture(GL_TEXTURE_2D, name);
         GLint w = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
         EXPECT_EQ(w, fixture_picture_width(k)) << fixture_pictures[k] << " holds its own picture";
     }
-    for (int k = 0; k < 8; k++) {
+    std::vector<Mesh3D **> meshes = mesh_globals();
+    for (size_t k = 0; k < fixture_meshes.size(); k++) {
         ASSERT_NE(*meshes[k], nullptr) << fixture_meshes[k];
-        EXPECT_EQ((*meshes[k])->indices_len, 3 * (k + 1)) << fixture_meshes[k] << " holds its own mesh";
+        EXPECT_EQ((*meshes[k])->indices_len, 3 * (int)(k + 1)) << fixture_meshes[k] << " holds its own mesh";
     }
-    for (int k = 0; k < 11; k++)
-        EXPECT_TRUE(glIsProgram(*programs[k])) << "program " << k;
+    for (const ProgramAsset &program : program_assets)
+        EXPECT_TRUE(glIsProgram(*program.global)) << program.first << " " << (program.second ? program.second : "");
     GLint attached = 0;
     glGetProgramiv(move_prg, GL_ATTACHED_SHADERS, &attached);
     EXPECT_EQ(attached, 1) << "move_prg is a vertex stage alone";
@@ -148,31 +154,70 @@ TEST_F(SetupTest, LoadsEveryResourceAndLinksElevenPrograms)
 TEST_F(SetupTest, TeardownDeletesThePicturesButNotTheSpritesOrPrograms)
 {
     init_in(dir.c_str());
-    GLuint names[21];
-    for (int k = 0; k < 21; k++)
-        names[k] = *pictures[k];
+    GLuint names[PICTURE_ASSETS];
+    for (int k = 0; k < PICTURE_ASSETS; k++)
+        names[k] = *picture_assets[k].global;
     GLuint sprite = particletex;
     GLuint prg = fade_prg;
     free_nimbora();
-    for (int k = 0; k < 21; k++)
+    for (int k = 0; k < PICTURE_ASSETS; k++)
         EXPECT_FALSE(glIsTexture(names[k])) << fixture_pictures[k];
     EXPECT_TRUE(glIsTexture(sprite)) << "the particle pictures end with the context";
     EXPECT_TRUE(glIsProgram(prg)) << "the programs end with the context";
-    for (int k = 0; k < 9; k++)
-        EXPECT_EQ(*meshes[k], nullptr);
+    for (const MeshAsset &mesh : mesh_assets)
+        EXPECT_EQ(*mesh.global, nullptr);
     EXPECT_EQ(ballexplode, nullptr);
     EXPECT_EQ(attrib, nullptr);
+}
+
+// Whatever the setup loads, a picture of the manifest or not, the teardown
+// releases, but for the two particle sprites: no texture name the setup made
+// is alive after it but theirs.
+TEST_F(SetupTest, TeardownLeavesNoTextureAliveButTheSprites)
+{
+    const GLuint names = 4096;
+    std::vector<bool> before(names);
+    for (GLuint name = 1; name < names; name++)
+        before[name] = glIsTexture(name);
+    init_in(dir.c_str());
+    GLuint sprite = particletex;
+    GLuint last = 0;
+    for (const PictureAsset &picture : picture_assets)
+        last = std::max(last, *picture.global);
+    ASSERT_LT(last, names / 2) << "the scan reaches past every name made";
+    free_nimbora();
+    std::vector<GLuint> alive;
+    for (GLuint name = 1; name < names; name++)
+        if (!before[name] && glIsTexture(name))
+            alive.push_back(name);
+    ASSERT_EQ(alive.size(), 2u) << "the two copies of the particle sprite, and nothing else";
+    EXPECT_EQ(alive[1], sprite);
+    glDeleteTextures(2, alive.data());
+}
+
+// Each mesh has its own place in the teardown's order, so each is freed once.
+TEST(AssetManifest, EveryMeshHasItsOwnReleasePosition)
+{
+    std::vector<int> seen(MESH_ASSETS + 1);
+    for (const MeshAsset &mesh : mesh_assets) {
+        ASSERT_GE(mesh.release, 1);
+        ASSERT_LE(mesh.release, MESH_ASSETS);
+        seen[mesh.release]++;
+    }
+    for (int release = 1; release <= MESH_ASSETS; release++)
+        EXPECT_EQ(seen[release], 1) << "release position " << release;
 }
 
 TEST_F(SetupTest, EveryFileMissingStillSetsUpDrawsAndTearsDown)
 {
     std::string empty = make_fixture_dir(true);
     init_in(empty.c_str());
-    for (int k = 0; k < 8; k++)
+    std::vector<Mesh3D **> meshes = mesh_globals();
+    for (size_t k = 0; k < fixture_meshes.size(); k++)
         EXPECT_EQ(*meshes[k], nullptr) << fixture_meshes[k];
     EXPECT_NE(logo, nullptr) << "the logo grid needs no file";
-    for (int k = 0; k < 21; k++)
-        EXPECT_EQ(*pictures[k], 0u) << fixture_pictures[k];
+    for (int k = 0; k < PICTURE_ASSETS; k++)
+        EXPECT_EQ(*picture_assets[k].global, 0u) << fixture_pictures[k];
     EXPECT_EQ(ballexplode, nullptr);
     for (double t : {1.0, 16.0, 45.5, 250.0, 400.0}) {
         test_now = t;

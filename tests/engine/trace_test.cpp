@@ -113,10 +113,11 @@ Calls setup_outline()
 TEST_F(Trace, SetupUploadsStatesCompilesAndLinksInOrder)
 {
     Calls want;
-    for (int k = 0; k < 21; k++)
+    const int sprite = (int)fixture_pictures.size() - 1;
+    for (int k = 0; k < sprite; k++)
         want.push_back("picture " + std::to_string(fixture_picture_width(k)));
     for (int jet = 0; jet < 2; jet++) {
-        want.push_back("picture " + std::to_string(fixture_picture_width(21)));
+        want.push_back("picture " + std::to_string(fixture_picture_width(sprite)));
         want.push_back("glTexEnvi(target = GL_POINT_SPRITE, pname = GL_COORD_REPLACE, param = 1)");
         want.push_back("glTexEnvi(target = GL_TEXTURE_ENV, pname = GL_TEXTURE_ENV_MODE, param = GL_DECAL)");
     }
@@ -168,11 +169,11 @@ TEST_F(Trace, SetupUploadsStatesCompilesAndLinksInOrder)
 
 TEST_F(Trace, SetupOpensMeshesPicturesSpritesShadersThenWeights)
 {
-    std::vector<std::string> want(fixture_meshes, fixture_meshes + 8);
-    want.insert(want.end(), fixture_pictures, fixture_pictures + 22);
-    want.push_back(fixture_pictures[21]);  // the sprite, once per jet
-    want.insert(want.end(), fixture_shaders, fixture_shaders + 13);
-    want.push_back("data/monster_attr.txt");
+    std::vector<std::string> want = fixture_meshes;
+    want.insert(want.end(), fixture_pictures.begin(), fixture_pictures.end());
+    want.push_back(fixture_pictures.back());  // the sprite, once per jet
+    want.insert(want.end(), fixture_shaders.begin(), fixture_shaders.end());
+    want.push_back(fixture_weights);
     EXPECT_EQ(opened, want);
 }
 

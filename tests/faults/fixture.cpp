@@ -22,6 +22,8 @@
 #include <sstream>
 #include <thread>
 
+#include "manifest.h"
+
 namespace {
 
 void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -98,10 +100,11 @@ std::string scratch_demo(bool data, bool shaders)
     // Under AddressSanitizer and memcheck every realloc moves the block, so
     // the reader's growth by one value at a time makes the demo's large
     // meshes take minutes to load: instrumented runs use small ones.
-    if (data && getenv("NIMBORA_FAULTS_SMALL_MESHES"))
-        for (const char *name : {"terrain", "balloon", "monster", "dragon", "cave", "tree", "crown",
-                                 "teleport"})
-            write_file(dir, std::string("data/") + name + ".obj", small_mesh());
+    if (data && getenv("NIMBORA_FAULTS_SMALL_MESHES")) {
+#define FAULTS_SMALL_MESH(global, file, release) \
+    if (const char *name = file) write_file(dir, std::string("data/") + name, small_mesh());
+        NIMBORA_MESHES(FAULTS_SMALL_MESH)
+    }
     return dir;
 }
 

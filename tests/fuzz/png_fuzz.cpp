@@ -7,24 +7,15 @@
 #include "fuzz_input.h"
 #include "texture.h"
 
-#include <GL/glx.h>
+#include "gl_context.h"
 
 static void make_context()
 {
-    Display *display = getenv("DISPLAY") ? XOpenDisplay(nullptr) : nullptr;
-    if (!display) {
+    static GLContext *gl = new GLContext(16, 16);  // current until the fuzzer exits
+    if (!gl->has_display())
         fprintf(stderr, "png fuzzer: no display, decoding only\n");
-        return;
-    }
-    const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, None};
-    int count = 0;
-    GLXFBConfig *configs = glXChooseFBConfig(display, DefaultScreen(display), attributes, &count);
-    if (!configs || !count) abort();
-    const int size[] = {GLX_PBUFFER_WIDTH, 16, GLX_PBUFFER_HEIGHT, 16, None};
-    GLXPbuffer pbuffer = glXCreatePbuffer(display, configs[0], size);
-    GLXContext context = glXCreateNewContext(display, configs[0], GLX_RGBA_TYPE, nullptr, True);
-    if (!context || !glXMakeContextCurrent(display, pbuffer, pbuffer, context)) abort();
-    XFree(configs);
+    else if (!gl->ok())
+        abort();
 }
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
