@@ -13,6 +13,7 @@
 // or changed camera path there needs its line here (a test checks the two
 // agree).
 #include "camera.h"
+#include "fmath.h"
 #include "meshes.h"
 #include "noise.h"
 #include "shapes.h"

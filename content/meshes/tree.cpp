@@ -3,6 +3,7 @@
 // forks into recursive branches with radii by the pipe model, and a crown of
 // noise-lumped leaf clusters at the twig ends, shaded as one soft volume.
 #include "camera.h"
+#include "fmath.h"
 #include "meshes.h"
 #include "noise.h"
 #include "shapes.h"
