@@ -372,8 +372,11 @@ static void burst()
 static void zoom()
 {
     const int s = S_ZOOM;
-    // Dreamy and spacious: no drums, long tails.
-    hit(T_IMPACT, s, 0, 0.35f, 4);
+    // Dreamy and spacious: no drums, long tails. After the climax the new
+    // section has to be heard to begin on its downbeat, not when the burst
+    // stops: a deep impact and a struck chord mark it.
+    hit(T_IMPACT, s, 0, 0.8f, 4);
+    score_stabs(T(T_CHIME), at(s, 0, 1), "Dmaj9", 4, "X...", 74, 0.9f, 2.0f);
     score_pad(T(T_PAD), at(s, 0, 1), "Dmaj7 Bm9 Gmaj9", 4, 62, 0.5f, true, 0.3);
     score_pad(T(T_AIR), at(s, 0, 1), "Dmaj9 - Gmaj9", 4, 76, 0.55f);
     score_arp(T(T_BELL), at(s, 0, 0.5), "Dmaj7 Bm9 Gmaj9", 4, "0 1 2 3 4 3 2 1", 74, 0.5f, 0.9f);
