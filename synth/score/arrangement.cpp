@@ -3,6 +3,7 @@
 // major for the greetings, A minor for the chase, E flat (a tritone away) on
 // the way into the teleport, E again for the burst, D for the dream, the
 // credits and the close. The main theme returns in most of them.
+#include "cue_sheet.h"
 #include "instruments.h"
 #include "pattern.h"
 
@@ -457,15 +458,13 @@ static void section_levels()
 {
     static const float level[] = {-9, 0, -3, 0, 0, -7, -6, 1, 1, -8, 4, -8, -10, -2, -2, 0, -9};
     static_assert(sizeof level / sizeof level[0] == S_CLOSE + 1, "one level per section");
-    // The scene changes: before each, everything stops for an eighth note
-    // (the reverb rings through), so the new section lands on a clean downbeat.
-    static const int stops[] = {S_FLIGHT, S_CAVE, S_BREAK, S_GREET, S_ESCAPE, S_BURST, S_ZOOM, S_CREDITS, S_CLOSE};
+    // The scene changes of the cue sheet: before each, everything stops for an
+    // eighth note (the reverb rings through), so the new section lands on a
+    // clean downbeat.
     SynCurve *f = &song->source_db;
     for (int s = 0; s <= S_CLOSE; s++) {
         double t = score_sections[s].start;
-        bool stop = false;
-        for (int k : stops) stop = stop || k == s;
-        if (stop) {
+        if (s > 0 && cue_at(t) == CUE_SCENE) {
             double gap = 0.5 * score_beat(s - 1);
             if (gap > 0.2) gap = 0.2;
             syn_curve_add(f, t - gap - 0.025, level[s - 1]);
