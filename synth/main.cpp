@@ -1,7 +1,11 @@
 // nimbora-synth: renders the soundtrack and encodes it.
 //
 //   nimbora-synth OUTPUT.ogg [--from S] [--to S] [--threads N] [--solo T1,T2] [--gain DB] [--quiet]
+//   nimbora-synth --cues
 //
+// --cues prints the cue sheet and the tempo map, for the soundtrack's tools:
+// "row N SCENE START END CUE", "mark NAME TIME CUE" and
+// "section NAME START END BARS BEATS" lines, CUE one of none, lesser, scene.
 // --solo keeps only the named tracks and --gain DB replaces the loudness
 // target by a fixed gain (together: stems at their level in the mix).
 // --from/--to render an excerpt (its voices start fresh at --from; it is
@@ -12,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "cue_sheet.h"
 #include "encoder.h"
 #include "mixer.h"
 #include "score/score.h"
@@ -23,6 +28,20 @@ static const double CEILING_DB = -2.6;
 // other meters' interpolation.
 static const double DECODED_PEAK_DB = -1.3;
 static const float QUALITY = 0.5f;
+
+static void print_cues()
+{
+    static const char *const kind[] = {"none", "lesser", "scene"};
+    for (int r = 0; r < TIMELINE_ROWS; r++) {
+        const TimelineRow &row = timeline_rows[r];
+        printf("row %d %s %.10g %.10g %s\n", r + 1, row.scene, row.start, row.end, kind[row.cue]);
+    }
+    for (const CueMark &m : cue_marks) printf("mark %s %.10g %s\n", m.name, m.time, kind[m.cue]);
+    for (int s = 0; s < score_section_count; s++) {
+        const ScoreSection &sec = score_sections[s];
+        printf("section %s %.10g %.10g %d %d\n", sec.name, sec.start, score_section_end(s), sec.bars, sec.beats);
+    }
+}
 
 static double seconds_since(std::chrono::steady_clock::time_point t0)
 {
@@ -41,6 +60,10 @@ int main(int argc, char **argv)
         else if (!strcmp(argv[i], "--quiet")) opt.progress = false;
         else if (!strcmp(argv[i], "--solo") && i + 1 < argc) solo = argv[++i];
         else if (!strcmp(argv[i], "--gain") && i + 1 < argc) gain = argv[++i];
+        else if (!strcmp(argv[i], "--cues")) {
+            print_cues();
+            return 0;
+        }
         else if (!out && argv[i][0] != '-') out = argv[i];
         else {
             printf("synth: unknown argument %s\n", argv[i]);
@@ -48,7 +71,8 @@ int main(int argc, char **argv)
         }
     }
     if (!out) {
-        printf("usage: nimbora-synth OUTPUT.ogg [--from S] [--to S] [--threads N] [--solo T1,T2] [--gain DB] [--quiet]\n");
+        printf("usage: nimbora-synth OUTPUT.ogg [--from S] [--to S] [--threads N] [--solo T1,T2] [--gain DB] [--quiet]\n"
+               "       nimbora-synth --cues\n");
         return 2;
     }
     auto t0 = std::chrono::steady_clock::now();

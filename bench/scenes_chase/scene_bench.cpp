@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -22,22 +23,19 @@ struct Routine {
     bool direct;        // tilling_picture, drawn without the timeline
 };
 
-static const Routine routines[] = {
-    {"greetings", 165.6, 191.9, false},
-    {"balloon_escape", 192.05, 194.95, false},
-    {"chase_front", 195.05, 197.55, false},
-    {"sideview", 197.65, 209.95, false},
-    {"see_the_teleport", 210.05, 230.95, false},
-    {"go_to_the_teleport", 231.05, 244.95, false},
-    {"explode_balloon", 245.05, 271.95, false},
-    {"tilling_picture", 272.05, 281.4, true},
-    {"unlimited_picture_zoom", 272.05, 300.95, false},
-    {"velk", 301.05, 307.95, false},
-    {"dornic", 308.05, 314.95, false},
-    {"ulvaro", 315.05, 323.95, false},
-    {"orvalis", 324.05, 337.95, false},
-    {"lumetto", 338.05, 360, false},
-};
+// Every window from the greetings on, 50 ms inside its bounds (the last to
+// 360 s), and the zoom's first pair of pictures on its own.
+static std::vector<Routine> routines()
+{
+    std::vector<Routine> out;
+    for (int r = cue_row("greetings"); r < TIMELINE_ROWS; r++) {
+        const TimelineRow &row = timeline_rows[r];
+        if (r == cue_row("unlimited_picture_zoom"))
+            out.push_back({"tilling_picture", row.start + 0.05, cue_mark("eye") - 0.1, true});
+        out.push_back({row.scene, row.start + 0.05, std::isfinite(row.end) ? row.end - 0.05 : 360, false});
+    }
+    return out;
+}
 
 static double now_ms()
 {
@@ -59,7 +57,7 @@ int main(int argc, char **argv)
     printf("scenes_chase: median frame time at 1024x768, draw to glFinish, %d frames each "
            "(software GL, %s rasteriser threads)\n",
            frames, threads ? threads : "default");
-    for (const Routine &r : routines) {
+    for (const Routine &r : routines()) {
         std::vector<double> ms;
         for (int i = 0; i < frames; i++) {
             double t = r.start + (r.end - r.start) * i / std::max(frames - 1, 1);
@@ -67,7 +65,7 @@ int main(int argc, char **argv)
             double t0 = now_ms();
             if (r.direct) {
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                tilling_picture(ballstiltex, eyestiltex, 272.0f, (float)t);
+                tilling_picture(ballstiltex, eyestiltex, (float)cue_start("unlimited_picture_zoom"), (float)t);
             } else {
                 draw_nimbora();
             }

@@ -33,20 +33,16 @@ int main(int argc, char **argv)
         printf("bench: cannot enter %s\n", NIMBORA_DEMO_DIR);
         return 1;
     }
-    Scene windows[] = {
-        {"stage_1", 33, 41, {}},           {"stage_2", 41, 45, {}},
-        {"stage_3", 45, 51, {}},           {"stage_4", 51, 64, {}},
-        {"stage_5", 64, 69, {}},           {"stage_6", 69, 73.02, {}},
-        {"drawBalloon", 73.02, 99, {}},    {"monster_from_cave", 99, 106, {}},
-        {"monster_in_forest", 106, 126, {}}, {"shadow_case", 126, 139, {}},
-        {"monster_viewpoint", 139, 152, {}}, {"dramatic_event", 152, 165.5, {}},
-    };
+    // The timeline's windows from the flight to the break.
+    std::vector<Scene> windows;
+    for (int r = cue_row("stage_1"); r <= cue_row("dramatic_event"); r++)
+        windows.push_back({timeline_rows[r].scene, timeline_rows[r].start, timeline_rows[r].end, {}});
     if (!openFrameWindow(1024, 768)) return 1;
     init_nimbora(1024, 768);
     glScissor(0, 0, 0, 0);
 
     const int fps = 60;
-    for (long k = 0; (double)k / fps < 165.5; k++) {
+    for (long k = 0; (double)k / fps < windows.back().end; k++) {
         double t = (double)k / fps;
         bool timed = false;
         for (Scene &w : windows) {

@@ -13,6 +13,7 @@
 // or changed camera path there needs its line here (a test checks the two
 // agree).
 #include "camera.h"
+#include "cue_sheet.h"
 #include "fmath.h"
 #include "meshes.h"
 #include "noise.h"
@@ -43,25 +44,31 @@ static const float MARGIN = 1.0f;            // units a triangle may lie outside
 // One camera path over the forest, as the scene's calls: turns of pre_x
 // about x and pre_y about y, a move, a tilt about x and a yaw about y, each
 // angle or offset moving steadily with the scene's time d, from d0 to d1
-// seconds.
+// seconds (to the end of the scene's window on the cue sheet).
 struct TerrainShot {
     float fov, d0, d1;
     float pre_x, pre_y;
     Vec3 move, move_per_s;
     float tilt, tilt_per_s, yaw, yaw_per_s;
 };
-static const TerrainShot SHOTS[] = {
-    {60, 0, 8, 0, 0, {-20, 0, -40}, {0, 0, 0}, 53, 0, 351, 0},               // the tilted forest
-    {60, 0, 4, 0, 0, {-20, 0, -40}, {0, 0, 0}, 0, 0, 299, 0},                // beside the balloon
-    {60, 0, 6, 0, 0, {0, 0, 10}, {0, 0, 0}, 0, 0, 94, 0},                    // low over the trees
-    {60, 0, 13, 0, 0, {0, 0, 30}, {0, 0, 5}, -2, 0, -267, 0},                // the forest flowing past
-    {60, 0, 13, 0, 0, {-72, -1.1f, -160}, {10, 0, 0}, 0, 0, -38, 0},          // the cloud shadows
-    {60, 0, 13, 0, 0, {32, 2, -246}, {0, 0, 10}, 4, 0, 0, 0},                // behind the monster
-    {60, 0, 1.2f, 0, 0, {56.6f, 16.8f, 59.4f}, {0, 0, 0}, -191, 0, 248, 0},  // the chase, ahead
-    {60, 1.2f, 2.6f, -4, 181, {56.6f, 16.8f, 59.4f}, {0, 0, 0}, -191, 0, 248, 0},   // turned back
-    {20, 0, 12.4f, 0, 0, {30, 0, 130}, {0, 0, -30}, -191, 2, 248, 0},        // the narrow side view
-    {60, 0, 21, 0, 0, {50.25f, 0, -71.6f}, {0, 0, 0}, 11, 0, 90, -5.58f},    // turning to the teleport
-    {60, 0, 14, 0, 0, {-40, -20.2f, 19.3f}, {5.58f, 0, 0}, 5, 0, -78, 0},    // sliding past it
+static constexpr float window(const char *scene) { return (float)cue_length(scene); }
+static constexpr float CHASE_TURN = 1.2f;   // the chase's camera turns back this far into its window
+static constexpr TerrainShot SHOTS[] = {
+    // the tilted forest; beside the balloon; low over the trees; the forest flowing past
+    {60, 0, window("stage_1"), 0, 0, {-20, 0, -40}, {0, 0, 0}, 53, 0, 351, 0},
+    {60, 0, window("stage_2"), 0, 0, {-20, 0, -40}, {0, 0, 0}, 0, 0, 299, 0},
+    {60, 0, window("stage_3"), 0, 0, {0, 0, 10}, {0, 0, 0}, 0, 0, 94, 0},
+    {60, 0, window("stage_4"), 0, 0, {0, 0, 30}, {0, 0, 5}, -2, 0, -267, 0},
+    // the cloud shadows; behind the monster
+    {60, 0, window("shadow_case"), 0, 0, {-72, -1.1f, -160}, {10, 0, 0}, 0, 0, -38, 0},
+    {60, 0, window("monster_viewpoint"), 0, 0, {32, 2, -246}, {0, 0, 10}, 4, 0, 0, 0},
+    // the chase, ahead and turned back; the narrow side view
+    {60, 0, CHASE_TURN, 0, 0, {56.6f, 16.8f, 59.4f}, {0, 0, 0}, -191, 0, 248, 0},
+    {60, CHASE_TURN, window("chase_front"), -4, 181, {56.6f, 16.8f, 59.4f}, {0, 0, 0}, -191, 0, 248, 0},
+    {20, 0, window("sideview"), 0, 0, {30, 0, 130}, {0, 0, -30}, -191, 2, 248, 0},
+    // turning to the teleport; sliding past it
+    {60, 0, window("see_the_teleport"), 0, 0, {50.25f, 0, -71.6f}, {0, 0, 0}, 11, 0, 90, -5.58f},
+    {60, 0, window("go_to_the_teleport"), 0, 0, {-40, -20.2f, 19.3f}, {5.58f, 0, 0}, 5, 0, -78, 0},
 };
 
 static float height(float x, float z)

@@ -47,12 +47,13 @@ void tilling_picture(GLuint first, GLuint second, float start, float now)
 
 void unlimited_picture_zoom(float start, float now)
 {
-    // Compared in single precision: at 281.5 s itself neither pair draws
-    // and the frame shows only the cleared background.
-    if (now < 281.5f)
+    // Compared in single precision: at the eye's mark itself (281.5 s)
+    // neither pair draws and the frame shows only the cleared background.
+    const float eye = (float)cue_mark("eye");
+    if (now < eye)
         tilling_picture(ballstiltex, eyestiltex, start, now);
-    if (now > 281.5f)
-        tilling_picture(eyestiltex, girlstiltex, 281.5f, now);
+    if (now > eye)
+        tilling_picture(eyestiltex, girlstiltex, eye, now);
     glUseProgram(0);
 }
 

@@ -1,6 +1,7 @@
 // The demo itself: its resources, the setup and teardown, the timeline, the
 // shared scene primitives and the scenes.
 #pragma once
+#include "cue_sheet.h"
 #include "glapi.h"
 #include "manifest.h"
 #include "mesh3d.h"
@@ -61,15 +62,7 @@ void draw_nimbora();
 // Part of init_nimbora; it leaves the projection matrix current.
 void set_fixed_state();
 
-// One row of the timeline: the scene runs when start < t < end (both open;
-// the first row has no lower bound and the last no upper bound).
-struct TimelineRow {
-    double start;
-    double end;
-    const char *scene;
-};
-enum { TIMELINE_ROWS = 26 };
-extern const TimelineRow timeline_rows[TIMELINE_ROWS];
+// The timeline's rows, timeline_rows, stand in the cue sheet.
 // Whether the row's open window holds t.
 bool timeline_row_open(int row, double t);
 // The row whose window holds t, or -1 for a time on a bound between rows.

@@ -3,6 +3,7 @@
 // major for the greetings, A minor for the chase, E flat (a tritone away) on
 // the way into the teleport, E again for the burst, D for the dream, the
 // credits and the close. The main theme returns in most of them.
+#include "cue_sheet.h"
 #include "instruments.h"
 #include "pattern.h"
 
@@ -372,8 +373,11 @@ static void burst()
 static void zoom()
 {
     const int s = S_ZOOM;
-    // Dreamy and spacious: no drums, long tails.
-    hit(T_IMPACT, s, 0, 0.35f, 4);
+    // Dreamy and spacious: no drums, long tails. After the climax the new
+    // section has to be heard to begin on its downbeat, not when the burst
+    // stops: a deep impact and a struck chord mark it.
+    hit(T_IMPACT, s, 0, 0.8f, 4);
+    score_stabs(T(T_CHIME), at(s, 0, 1), "Dmaj9", 4, "X...", 74, 0.9f, 2.0f);
     score_pad(T(T_PAD), at(s, 0, 1), "Dmaj7 Bm9 Gmaj9", 4, 62, 0.5f, true, 0.3);
     score_pad(T(T_AIR), at(s, 0, 1), "Dmaj9 - Gmaj9", 4, 76, 0.55f);
     score_arp(T(T_BELL), at(s, 0, 0.5), "Dmaj7 Bm9 Gmaj9", 4, "0 1 2 3 4 3 2 1", 74, 0.5f, 0.9f);
@@ -454,15 +458,13 @@ static void section_levels()
 {
     static const float level[] = {-9, 0, -3, 0, 0, -7, -6, 1, 1, -8, 4, -8, -10, -2, -2, 0, -9};
     static_assert(sizeof level / sizeof level[0] == S_CLOSE + 1, "one level per section");
-    // The scene changes: before each, everything stops for an eighth note
-    // (the reverb rings through), so the new section lands on a clean downbeat.
-    static const int stops[] = {S_FLIGHT, S_CAVE, S_BREAK, S_GREET, S_ESCAPE, S_BURST, S_ZOOM, S_CREDITS, S_CLOSE};
+    // The scene changes of the cue sheet: before each, everything stops for an
+    // eighth note (the reverb rings through), so the new section lands on a
+    // clean downbeat.
     SynCurve *f = &song->source_db;
     for (int s = 0; s <= S_CLOSE; s++) {
         double t = score_sections[s].start;
-        bool stop = false;
-        for (int k : stops) stop = stop || k == s;
-        if (stop) {
+        if (s > 0 && cue_at(t) == CUE_SCENE) {
             double gap = 0.5 * score_beat(s - 1);
             if (gap > 0.2) gap = 0.2;
             syn_curve_add(f, t - gap - 0.025, level[s - 1]);

@@ -524,4 +524,7 @@ void score_instruments(SynSong *song)
     t[T_LEAD] = synth("lead", lead(), -6.0f, 0.0f, 0.18f, 0.22f, 0.0f, 1);
     t[T_FLUTE] = synth("flute", flute(), -11.0f, 0.0f, 0.3f, 0.25f, 0.0f, 1);
     t[T_SUPERSAW] = synth("supersaw", supersaw(), -4.0f, 0.0f, 0.22f, 0.15f, 0.25f, 24);
+    // The bell struck as a chord on a downbeat; a track of its own, since a
+    // voice's noise and phases are seeded by its note's place in its track.
+    t[T_CHIME] = synth("chime", bell(), -7.0f, 0.0f, 0.4f, 0.2f, 0.0f, 8);
 }

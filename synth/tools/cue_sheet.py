@@ -1,0 +1,45 @@
+"""Reads the cue sheet and the tempo map, as `nimbora-synth --cues` prints them.
+
+The synthesizer is looked for at --synth PATH when a tool is given one, else
+in the build directory ($NIMBORA_BUILD, or build/ beside the sources).
+"""
+import os
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def synth_path(args):
+    if "--synth" in args:
+        return args[args.index("--synth") + 1]
+    build = os.environ.get("NIMBORA_BUILD", os.path.join(HERE, "..", "..", "build"))
+    return os.path.join(build, "synth", "nimbora-synth")
+
+
+def read(args):
+    """The sheet: {"rows": [(scene, start, end, cue)], "marks": [(name, time, cue)],
+    "sections": [(name, start, end)]}, cue one of "none", "lesser", "scene"."""
+    path = synth_path(args)
+    try:
+        out = subprocess.run([path, "--cues"], check=True, stdout=subprocess.PIPE, text=True).stdout
+    except (OSError, subprocess.CalledProcessError) as e:
+        sys.exit("cue sheet: cannot run %s --cues: %s" % (path, e))
+    sheet = {"rows": [], "marks": [], "sections": []}
+    for line in out.splitlines():
+        f = line.split()
+        if f[0] == "row":
+            sheet["rows"].append((f[2], float(f[3]), float(f[4]), f[5]))
+        elif f[0] == "mark":
+            sheet["marks"].append((f[1], float(f[2]), f[3]))
+        elif f[0] == "section":
+            sheet["sections"].append((f[1], float(f[2]), float(f[3])))
+    if not sheet["rows"] or not sheet["sections"]:
+        sys.exit("cue sheet: %s --cues printed no rows or no sections" % path)
+    return sheet
+
+
+def cues(sheet, kind):
+    """The times the music marks as `kind`: row starts and marks, in order."""
+    times = [r[1] for r in sheet["rows"] if r[3] == kind] + [m[1] for m in sheet["marks"] if m[2] == kind]
+    return sorted(times)

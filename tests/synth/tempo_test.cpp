@@ -1,0 +1,88 @@
+// The tempo map follows the cue sheet: every scene change of the pictures is
+// a section's downbeat, after a full stop, every section starts on a time of
+// the sheet, and the bars of each fill it to the next.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "cue_sheet.h"
+#include "mixer.h"
+#include "score/score.h"
+
+namespace {
+
+// The times the sheet gives: the rows' starts and the marks, with how the
+// music marks each.
+struct SheetTime {
+    double t;
+    CueKind cue;
+    const char *name;
+};
+
+std::vector<SheetTime> sheet_times()
+{
+    std::vector<SheetTime> out;
+    for (const TimelineRow &row : timeline_rows)
+        if (std::isfinite(row.start)) out.push_back({row.start, row.cue, row.scene});
+    for (const CueMark &m : cue_marks) out.push_back({m.time, m.cue, m.name});
+    return out;
+}
+
+int section_starting_at(double t)
+{
+    for (int s = 0; s < score_section_count; s++)
+        if (score_sections[s].start == t) return s;
+    return -1;
+}
+
+TEST(TempoMap, EverySceneChangeOfTheSheetIsASectionsDownbeatAfterAStop)
+{
+    SynSong song;
+    score_build(&song);
+    int changes = 0;
+    for (const SheetTime &c : sheet_times()) {
+        if (c.cue != CUE_SCENE) continue;
+        changes++;
+        int s = section_starting_at(c.t);
+        ASSERT_GT(s, 0) << c.name << " at " << c.t << " s starts no section";
+        EXPECT_EQ(score_bar_time(s, 0), c.t) << c.name;
+        // The fader is down 30 dB through the eighth note (at most 0.2 s)
+        // before the downbeat, and back up on it.
+        float before = syn_curve_at(&song.source_db, c.t - 0.3, 0.0f);
+        float during = syn_curve_at(&song.source_db, c.t - 0.01, 0.0f);
+        float on = syn_curve_at(&song.source_db, c.t, 0.0f);
+        EXPECT_LE(during, before - 29.0f) << c.name << ": no stop before it";
+        EXPECT_GE(on, during + 10.0f) << c.name;
+    }
+    EXPECT_EQ(changes, 9);
+}
+
+TEST(TempoMap, EverySectionStartsOnTheSheetAndItsBarsFillItToTheNext)
+{
+    std::vector<SheetTime> sheet = sheet_times();
+    EXPECT_EQ(score_sections[0].start, 0.0) << "the piece starts with the clock";
+    for (int s = 1; s < score_section_count; s++) {
+        const ScoreSection &sec = score_sections[s];
+        bool on_sheet = false;
+        for (const SheetTime &c : sheet) on_sheet = on_sheet || c.t == sec.start;
+        EXPECT_TRUE(on_sheet) << sec.name << " starts at " << sec.start << " s, no time of the cue sheet";
+        EXPECT_GT(sec.start, score_sections[s - 1].start) << sec.name;
+    }
+    for (int s = 0; s < score_section_count; s++)
+        EXPECT_NEAR(score_bar_time(s, score_sections[s].bars), score_section_end(s), 1e-9) << score_sections[s].name;
+    EXPECT_EQ(score_section_end(score_section_count - 1), cue_mark("closing_faded"));
+    EXPECT_GT(score_length, score_fade_end);
+}
+
+// Every mark of the sheet lies inside one window.
+TEST(CueSheet, MarksLieInsideWindows)
+{
+    for (const CueMark &m : cue_marks) {
+        int inside = 0;
+        for (const TimelineRow &row : timeline_rows) inside += m.time > row.start && m.time < row.end;
+        EXPECT_EQ(inside, 1) << m.name;
+    }
+}
+
+}  // namespace
