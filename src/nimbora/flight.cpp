@@ -19,38 +19,36 @@ static void balloon_attitude()
     glRotatef(5, 1, 0, 0);
 }
 
-// The forest tilted towards the viewer, seen from above, the balloon drifting
-// along x at 2 units a second.
-void stage_1(double start, double now)
+// The forest turned by tilt about x and yaw about y, and the balloon at
+// balloon_x inside the forest's matrix.
+static void balloon_over_forest(float tilt, float yaw, float balloon_x)
 {
-    double d = now - start;
     glPushMatrix();
     glTranslatef(-20, 0, -40);
-    glRotatef(53, 1, 0, 0);
-    glRotatef(351, 0, 1, 0);
+    glRotatef(tilt, 1, 0, 0);
+    glRotatef(yaw, 0, 1, 0);
     bind_and_draw(terrain, foresttex);
     glPushMatrix();
-    glTranslatef((float)(7 + d / 0.5), 0, 1);
+    glTranslatef(balloon_x, 0, 1);
     balloon_attitude();
     bind_and_draw(balloon, balloontex);
     glPopMatrix();
     glPopMatrix();
 }
 
+// The forest tilted towards the viewer, seen from above, the balloon drifting
+// along x at 2 units a second.
+void stage_1(double start, double now)
+{
+    double d = now - start;
+    balloon_over_forest(53, 351, (float)(7 + d / 0.5));
+}
+
+// The forest seen level (a turn of 0 about x), the sky beyond.
 void stage_2(double start, double now)
 {
     double d = now - start;
-    glPushMatrix();
-    glTranslatef(-20, 0, -40);
-    glRotatef(0, 1, 0, 0);
-    glRotatef(299, 0, 1, 0);
-    bind_and_draw(terrain, foresttex);
-    glPushMatrix();
-    glTranslatef((float)(35.54 + d / 0.5), 0, 1);
-    balloon_attitude();
-    bind_and_draw(balloon, balloontex);
-    glPopMatrix();
-    glPopMatrix();
+    balloon_over_forest(0, 299, (float)(35.54 + d / 0.5));
     drawsky();
 }
 
