@@ -8,54 +8,10 @@
 
 #include "nimbora.h"
 
-// Jets of the balloon: every left jet starts at the same point of the balloon,
-// every right jet at another; only the end points change from scene to scene.
-static const float LEFT_START[3] = {0.4f, 0.1f, 0.1f};
-static const float RIGHT_START[3] = {-0.31f, -0.09f, -0.25f};
-
-static void left_jet(float now, float ex, float ey, float ez)
+// The monster running after the balloon, z units along the chase.
+static Placement chasing(float z)
 {
-    drawParticle(now, LEFT_START[0], LEFT_START[1], LEFT_START[2], ex, ey, ez, &leftjet);
-}
-
-static void right_jet(float now, float ex, float ey, float ez)
-{
-    drawParticle(now, RIGHT_START[0], RIGHT_START[1], RIGHT_START[2], ex, ey, ez, &rightjet);
-}
-
-static void set_sampler(GLuint program, const char *name, GLint unit)
-{
-    glUniform1i(glGetUniformLocation(program, name), unit);
-}
-
-static void set_float(GLuint program, const char *name, float value)
-{
-    glUniform1f(glGetUniformLocation(program, name), value);
-}
-
-// The monster swaying by its movement weights through move_prg, placed by
-// one translate and two turns inside its own push.
-struct MonsterPlace {
-    float tx, ty, tz;  // translate
-    float ax, ay;      // then rotate about X, then about Y (degrees)
-};
-
-static void moving_monster(float k, float now, const MonsterPlace &at)
-{
-    glUseProgram(move_prg);
-    GLint time = glGetUniformLocation(move_prg, "time");
-    GLint movements = glGetAttribLocation(move_prg, "movements");
-    enable_movements(movements);
-    glUniform1f(time, k * now);
-    glPushMatrix();
-    glTranslatef(at.tx, at.ty, at.tz);
-    glRotatef(at.ax, 1, 0, 0);
-    glRotatef(at.ay, 0, 1, 0);
-    glBindTexture(GL_TEXTURE_2D, monstertex);
-    point_movements(movements);
-    draw_closed_mesh(monster, monster_reach());
-    glPopMatrix();
-    disable_movements(movements);
+    return {0.9f, -0.1f, z, 2, {{-374, 1, 0, 0}, {-497, 0, 1, 0}}};
 }
 
 // The teleport's program with its inputs, d seconds into the scene.
@@ -91,8 +47,7 @@ void balloon_escape(float start, float now)
     glPushMatrix();
     glTranslatef(-0.3f, -0.2f, -1.5f);
     glRotatef(-57, 0, 1, 0);
-    glBindTexture(GL_TEXTURE_2D, balloontex);
-    drawMesh3D(balloon);
+    bind_and_draw(balloon, balloontex);
     left_jet(now, ex, ey, ez);
     glPopMatrix();
     drawsky();
@@ -119,11 +74,10 @@ void chase_front(float start, float now)
     glTranslatef(56.6f, 16.8f, 59.4f);
     glRotatef(-191, 1, 0, 0);
     glRotatef(248, 0, 1, 0);
-    glBindTexture(GL_TEXTURE_2D, foresttex);
-    drawMesh3D(terrain);
+    bind_and_draw(terrain, foresttex);
     glPopMatrix();
 
-    moving_monster(8, now, {0.9f, -0.1f, e - 10.7f, -374, -497});
+    draw_moving_monster(8 * now, chasing(e - 10.7f));
 
     glUseProgram(default_prg);
     set_sampler(default_prg, "texture", 0);
@@ -132,8 +86,7 @@ void chase_front(float start, float now)
     glRotatef(-345, 1, 0, 0);
     glRotatef(-339, 0, 1, 0);
     glRotatef(-29, 0, 0, 1);
-    glBindTexture(GL_TEXTURE_2D, balloontex);
-    drawMesh3D(balloon);
+    bind_and_draw(balloon, balloontex);
     left_jet(now, 0.4f, 0, -0.6f);
     right_jet(now, -0.31f, -0.19f, -0.95f);
     glPopMatrix();
@@ -142,33 +95,23 @@ void chase_front(float start, float now)
     glUseProgram(0);
 }
 
-// Both projections outlive their scenes: the narrow one until the teleport
-// scene replaces it, the wide one for the rest of the run.
-static void set_projection(double fovy)
-{
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(fovy, 1.3333333333333333, 1, 15000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
-
 void sideview(float start, float now)
 {
     float d = now - start;
     float s = 30 * d;
+    // The narrow view outlives the scene, until the teleport scene sets the
+    // wide one again for the rest of the run.
     set_projection(20);
 
     glPushMatrix();
     glTranslatef(30, 0, 130 - s);
     glRotatef(s / 15 - 191, 1, 0, 0);
     glRotatef(248, 0, 1, 0);
-    glBindTexture(GL_TEXTURE_2D, foresttex);
-    drawMesh3D(terrain);
+    bind_and_draw(terrain, foresttex);
     drawsky2();
     glPopMatrix();
 
-    moving_monster(18, now, {0.9f, -0.1f, -10.7f, -374, -497});
+    draw_moving_monster(18 * now, chasing(-10.7f));
 
     glUseProgram(default_prg);
     set_sampler(default_prg, "texture", 0);
@@ -181,8 +124,7 @@ void sideview(float start, float now)
     glRotatef(15, 0, 1, 0);
     glRotatef(-13.3f, 0, 0, 1);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, balloontex);
-    drawMesh3D(balloon);
+    bind_and_draw(balloon, balloontex);
     glPopMatrix();
     glUseProgram(0);
 }
@@ -194,8 +136,7 @@ static void teleport_group(float d, float advance)
     glPushMatrix();
     select_bunch(d);
     glTranslatef(-59.86f, 10.01f, -11);
-    glBindTexture(GL_TEXTURE_2D, teleporttex);
-    drawMesh3D(teleport);
+    bind_and_draw(teleport, teleporttex);
     glUseProgram(0);
     glPopMatrix();
 
@@ -211,15 +152,13 @@ static void teleport_group(float d, float advance)
     glTranslatef(-35.84f, 16.7f, advance - 60.1f);
     glRotatef(-353, 1, 0, 0);
     glRotatef(-14, 0, 1, 0);
-    glBindTexture(GL_TEXTURE_2D, balloontex);
-    drawMesh3D(balloon);
+    bind_and_draw(balloon, balloontex);
     glPopMatrix();
 }
 
 static void forest_and_skies()
 {
-    glBindTexture(GL_TEXTURE_2D, foresttex);
-    drawMesh3D(terrain);
+    bind_and_draw(terrain, foresttex);
     drawsky();
     drawsky2();
     drawsky3();
@@ -264,8 +203,7 @@ void explode_balloon(float start, float now)
     // eye, and the balloon bursts inside it.
     glPushMatrix();
     select_bunch(d);
-    glBindTexture(GL_TEXTURE_2D, teleporttex);
-    drawMesh3D(teleport);
+    bind_and_draw(teleport, teleporttex);
     glUseProgram(0);
     glPopMatrix();
 

@@ -6,16 +6,6 @@
 
 #include "nimbora.h"
 
-static void set_sampler(GLuint program, const char *name, GLint unit)
-{
-    glUniform1i(glGetUniformLocation(program, name), unit);
-}
-
-static void set_float(GLuint program, const char *name, float value)
-{
-    glUniform1f(glGetUniformLocation(program, name), value);
-}
-
 // The zoom falls quickly at first and ever slower, and holds just above one
 // half, where the shader shows the second picture whole.
 static const double ZOOM_FLOOR = 0.5013;

@@ -11,12 +11,6 @@
 // ---- module globals ---------------------------------------------------------
 // None: the scenes draw the resources of the setup.
 
-static void draw_textured(Mesh3D *mesh, GLuint texture)
-{
-    glBindTexture(GL_TEXTURE_2D, texture);
-    drawMesh3D(mesh);
-}
-
 // The balloon's usual attitude: turned to show its side, tilted a little.
 static void balloon_attitude()
 {
@@ -25,12 +19,21 @@ static void balloon_attitude()
     glRotatef(5, 1, 0, 0);
 }
 
-// The two burner jets, in the balloon's own coordinates.
-static void draw_jets(double now)
+// The forest turned by tilt about x and yaw about y, and the balloon at
+// balloon_x inside the forest's matrix.
+static void balloon_over_forest(float tilt, float yaw, float balloon_x)
 {
-    float t = (float)now;
-    drawParticle(t, 0.4f, 0.1f, 0.1f, 0.42f, 0.03f, -0.1f, &leftjet);
-    drawParticle(t, -0.31f, -0.09f, -0.25f, -0.29f, -0.16f, -0.45f, &rightjet);
+    glPushMatrix();
+    glTranslatef(-20, 0, -40);
+    glRotatef(tilt, 1, 0, 0);
+    glRotatef(yaw, 0, 1, 0);
+    bind_and_draw(terrain, foresttex);
+    glPushMatrix();
+    glTranslatef(balloon_x, 0, 1);
+    balloon_attitude();
+    bind_and_draw(balloon, balloontex);
+    glPopMatrix();
+    glPopMatrix();
 }
 
 // The forest tilted towards the viewer, seen from above, the balloon drifting
@@ -38,33 +41,14 @@ static void draw_jets(double now)
 void stage_1(double start, double now)
 {
     double d = now - start;
-    glPushMatrix();
-    glTranslatef(-20, 0, -40);
-    glRotatef(53, 1, 0, 0);
-    glRotatef(351, 0, 1, 0);
-    draw_textured(terrain, foresttex);
-    glPushMatrix();
-    glTranslatef((float)(7 + d / 0.5), 0, 1);
-    balloon_attitude();
-    draw_textured(balloon, balloontex);
-    glPopMatrix();
-    glPopMatrix();
+    balloon_over_forest(53, 351, (float)(7 + d / 0.5));
 }
 
+// The forest seen level (a turn of 0 about x), the sky beyond.
 void stage_2(double start, double now)
 {
     double d = now - start;
-    glPushMatrix();
-    glTranslatef(-20, 0, -40);
-    glRotatef(0, 1, 0, 0);
-    glRotatef(299, 0, 1, 0);
-    draw_textured(terrain, foresttex);
-    glPushMatrix();
-    glTranslatef((float)(35.54 + d / 0.5), 0, 1);
-    balloon_attitude();
-    draw_textured(balloon, balloontex);
-    glPopMatrix();
-    glPopMatrix();
+    balloon_over_forest(0, 299, (float)(35.54 + d / 0.5));
     drawsky();
 }
 
@@ -83,14 +67,14 @@ void stage_3(double start, double now)
     glTranslatef(0, 0, 10);
     glRotatef(0, 1, 0, 0);
     glRotatef(94, 0, 1, 0);
-    draw_textured(terrain, foresttex);
+    bind_and_draw(terrain, foresttex);
     glPushMatrix();
     glTranslatef((float)(11.9 + d / 0.5), 0, 1);
     glRotatef(113, 0, 1, 0);
     glRotatef(-12, 0, 0, 1);
     glRotatef(5, 1, 0, 0);
-    draw_textured(balloon, balloontex);
-    draw_jets(now);
+    bind_and_draw(balloon, balloontex);
+    draw_jets((float)now);
     glPopMatrix();
     glPopMatrix();
 }
@@ -104,7 +88,7 @@ void stage_4(double start, double now)
     glTranslatef(0, 0, (float)(30 + d / 0.2));
     glRotatef(-2, 1, 0, 0);
     glRotatef(-267, 0, 1, 0);
-    draw_textured(terrain, foresttex);
+    bind_and_draw(terrain, foresttex);
     glPopMatrix();
 
     glPushMatrix();
@@ -112,8 +96,8 @@ void stage_4(double start, double now)
     glRotatef(-137, 0, 1, 0);
     glRotatef(11, 1, 0, 0);
     glRotatef(-6, 0, 0, 1);
-    draw_textured(balloon, balloontex);
-    draw_jets(now);
+    bind_and_draw(balloon, balloontex);
+    draw_jets((float)now);
     glPopMatrix();
     drawsky();
 }
@@ -133,7 +117,7 @@ void stage_5(double start, double now)
     glPushMatrix();
     glTranslatef(0, -10, -21);
     glRotatef(c, 0, 1, 0);
-    draw_textured(dragon, slatetex);
+    bind_and_draw(dragon, slatetex);
     glPopMatrix();
 
     glPushMatrix();
@@ -159,14 +143,14 @@ void stage_6(double start, double now)
     glPushMatrix();
     glTranslatef(x, 0, -59);
     balloon_attitude();
-    draw_textured(balloon, balloontex);
-    draw_jets(now);
+    bind_and_draw(balloon, balloontex);
+    draw_jets((float)now);
     glPopMatrix();
 
     glPushMatrix();
     glTranslatef(0, -22, -39);
     glRotatef(-80, 0, 1, 0);
-    draw_textured(dragon, slatetex);
+    bind_and_draw(dragon, slatetex);
     glPopMatrix();
     glPopMatrix();
 }
@@ -178,9 +162,9 @@ void drawBalloon(float a, float b)
 {
     glPushMatrix();
     glUseProgram(wind_prg);
-    glUniform1f(glGetUniformLocation(wind_prg, "percentage"), a / b);
+    set_float(wind_prg, "percentage", a / b);
     glActiveTexture(GL_TEXTURE0);
-    glUniform1i(glGetUniformLocation(wind_prg, "texture"), 0);
+    set_sampler(wind_prg, "texture", 0);
     glBindTexture(GL_TEXTURE_2D, ballstiltex);
     draw_a_quad();
     glPopMatrix();

@@ -1,6 +1,15 @@
 // The fixed GL state of the demo, set once by the setup after the pictures
-// are loaded. Apart from the setup so that the mesh viewer shares it.
+// are loaded, and the perspective that two scenes set again. Apart from the
+// setup so that the mesh viewer shares it.
 #include "nimbora.h"
+
+// The aspect stays 4/3 whatever the screen's size.
+void load_perspective(double fovy)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(fovy, 1.3333333333333333, 1, 15000);
+}
 
 void set_fixed_state()
 {
@@ -11,10 +20,7 @@ void set_fixed_state()
     static const GLfloat black[4] = {0, 0, 0, 0};
 
     glClearColor(0.42f, 0.5f, 0.55f, 1.0f);
-    // The aspect is fixed at 4/3 whatever the screen's size.
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60, 1.3333333333333333, 1, 15000);
+    load_perspective(60);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
     glEnableClientState(GL_COLOR_ARRAY);

@@ -100,7 +100,6 @@ void drawlogo(double start, double now)
     glScalef((float)(1 + phase / 40.0), (float)(1 + phase / 40.0), 1);
     glRotatef(180, 1, 0, 0);
     glRotatef(-90, 0, 0, 1);
-    glBindTexture(GL_TEXTURE_2D, logotex);
-    drawMesh3D(logo);
+    bind_and_draw(logo, logotex);
     glPopMatrix();
 }

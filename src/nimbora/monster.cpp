@@ -13,40 +13,10 @@
 // ---- module globals ---------------------------------------------------------
 // None: the scenes draw the resources of the setup.
 
-static void draw_textured(Mesh3D *mesh, GLuint texture)
+// The monster at (x, y, z), turned to face the balloon's side of the scene.
+static Placement facing_balloon(float x, float y, float z)
 {
-    glBindTexture(GL_TEXTURE_2D, texture);
-    drawMesh3D(mesh);
-    // Handed on at once, as draw_closed_mesh hands on the monster: the
-    // rasterizer fills the mesh while the next one's vertices are worked out.
-    glFlush();
-}
-
-static void draw_jets(float now)
-{
-    drawParticle(now, 0.4f, 0.1f, 0.1f, 0.42f, 0.03f, -0.1f, &leftjet);
-    drawParticle(now, -0.31f, -0.09f, -0.25f, -0.29f, -0.16f, -0.45f, &rightjet);
-}
-
-// The monster swaying through move_prg, placed at (x, y, z) and turned to face
-// the balloon's side of the scene.
-static void draw_moving_monster(float time, float x, float y, float z)
-{
-    glUseProgram(move_prg);
-    GLint time_loc = glGetUniformLocation(move_prg, "time");
-    GLint movements = glGetAttribLocation(move_prg, "movements");
-    enable_movements(movements);
-    glUniform1f(time_loc, time);
-    glPushMatrix();
-    glTranslatef(x, y, z);
-    glRotatef(52, 0, 1, 0);
-    glRotatef(8, 1, 0, 0);
-    glRotatef(2, 0, 0, 1);
-    glBindTexture(GL_TEXTURE_2D, monstertex);
-    point_movements(movements);
-    draw_closed_mesh(monster, monster_reach());
-    glPopMatrix();
-    disable_movements(movements);
+    return {x, y, z, 3, {{52, 0, 1, 0}, {8, 1, 0, 0}, {2, 0, 0, 1}}};
 }
 
 // The monster walks out of the cave towards the viewer, 1.25 units a second.
@@ -127,7 +97,7 @@ void monster_in_forest(float start, float now)
     draw_tree();
     glPopMatrix();
 
-    draw_moving_monster(5 * now, 0.2f, -0.5f, monster_z);
+    draw_moving_monster(5 * now, facing_balloon(0.2f, -0.5f, monster_z));
 
     glUseProgram(default_prg);
     glUniform1i(texture, 0);
@@ -151,10 +121,10 @@ void shadow_case(float start, float now)
     glTranslatef(10 * d - 72, -1.1f, -160);
     glRotatef(-38, 0, 1, 0);
     glActiveTexture(GL_TEXTURE0);
-    glUniform1i(glGetUniformLocation(shadow_prg, "shadow"), 0);
+    set_sampler(shadow_prg, "shadow", 0);
     glBindTexture(GL_TEXTURE_2D, shadowtex);
     glActiveTexture(GL_TEXTURE1);
-    glUniform1i(glGetUniformLocation(shadow_prg, "forest"), 1);
+    set_sampler(shadow_prg, "forest", 1);
     glBindTexture(GL_TEXTURE_2D, foresttex);
     glUniform2f(glGetUniformLocation(shadow_prg, "shadow_offset"), d / 60 - 0.19f, d / 60 - 0.93f);
     drawMesh3D(terrain);
@@ -177,10 +147,10 @@ void monster_viewpoint(float start, float now)
     glPopMatrix();
 
     float sway = (float)(std::sin((double)d) / 10);
-    draw_moving_monster(5 * now, 0.3f + sway, -0.8f, -1.4f);
+    draw_moving_monster(5 * now, facing_balloon(0.3f + sway, -0.8f, -1.4f));
 
     glUseProgram(default_prg);
-    glUniform1i(glGetUniformLocation(default_prg, "texture"), 0);
+    set_sampler(default_prg, "texture", 0);
     glPushMatrix();
     glTranslatef(0.3f, 0, -8.2f);
     glRotatef(-3, 1, 0, 0);

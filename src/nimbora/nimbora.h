@@ -61,6 +61,9 @@ void draw_nimbora();
 // client arrays, light 0 fixed to the viewer, blending, colour material).
 // Part of init_nimbora; it leaves the projection matrix current.
 void set_fixed_state();
+// The projection becomes a perspective of fovy degrees (aspect 4/3, near 1,
+// far 15000) and stays the current matrix mode.
+void load_perspective(double fovy);
 
 // The timeline's rows, timeline_rows, stand in the cue sheet.
 // Whether the row's open window holds t.
@@ -98,6 +101,41 @@ float monster_reach();
 // otherwise fills nothing until the frame ends, and handed a large mesh early
 // it fills it while the next mesh's vertices are worked out.
 void draw_closed_mesh(Mesh3D *mesh, float reach);
+
+// ---- scene helpers ----
+// Binds the texture on the active unit and draws the mesh.
+void bind_and_draw(Mesh3D *mesh, GLuint texture);
+// bind_and_draw, then glFlush: the monster episode hands each mesh on at once,
+// as draw_closed_mesh does, so that it is filled while the next one's vertices
+// are worked out.
+void draw_textured(Mesh3D *mesh, GLuint texture);
+// The balloon's jets, drawn inside its matrix right after it: every left jet
+// starts at (0.4, 0.1, 0.1), every right jet at (-0.31, -0.09, -0.25), and
+// ends where the scene says. draw_jets draws the standard pair, ending at
+// (0.42, 0.03, -0.1) and (-0.29, -0.16, -0.45).
+void left_jet(float now, float ex, float ey, float ez);
+void right_jet(float now, float ex, float ey, float ez);
+void draw_jets(float now);
+// A uniform of the program, looked up by name at every call: a sampler's unit
+// (glUniform1i), or a float.
+void set_sampler(GLuint program, const char *name, GLint unit);
+void set_float(GLuint program, const char *name, float value);
+// Where a scene puts a mesh: one translate, then up to three turns in call
+// order, each an angle in degrees about an axis.
+struct Turn {
+    float angle, x, y, z;
+};
+struct Placement {
+    float x, y, z;
+    int turns;
+    Turn turn[3];
+};
+void place(const Placement &at);
+// The monster swaying by its movement weights through move_prg, with "time"
+// set to time, placed inside its own push and pop; move_prg stays in use.
+void draw_moving_monster(float time, const Placement &at);
+// load_perspective, then the modelview is made current with the identity.
+void set_projection(double fovy);
 
 // ---- waving logo ----
 void initcanvas();
