@@ -11,8 +11,9 @@ struct ScorePlace {
 };
 
 // Melody: whitespace-separated steps. "C4" (C4 = 60), "F#3", "Bb5" start a
-// note, "-" holds it, "." rests, "|" is ignored. A trailing "!" accents a
-// note, "?" softens it. Returns the number of steps.
+// note, "-" holds it, "." rests, "|" standing alone is ignored (glued to a
+// note it is not read: mind string literals joined across lines). A trailing
+// "!" accents a note, "?" softens it. Returns the number of steps.
 int score_melody(SynTrack *t, ScorePlace at, const char *steps, float vel, int transpose = 0,
                  float legato = 0.92f);
 

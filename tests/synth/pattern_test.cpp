@@ -193,6 +193,17 @@ TEST(Notation, KickHitsFeedTheSidechain)
     EXPECT_NEAR(song.kick_times[1], beat_time(2.0), 1e-9);
 }
 
+// Every line of the piece reads: a token the notation cannot read says so
+// and plays nothing, so a silent build is one that lost no note.
+TEST(Notation, TheWholeScoreReadsWithoutAMistake)
+{
+    SynSong song;
+    testing::internal::CaptureStdout();
+    score_build(&song);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(song.tracks.empty());
+}
+
 struct ChordCase {
     const char *symbol;
     int centre;
