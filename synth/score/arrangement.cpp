@@ -47,7 +47,7 @@ static void landing(int s, float vel)
 
 // The main theme, eight bars of eighths over I V vi IV I V IV V (written in E).
 static const char *THEME =
-    "B4 - - G#4 B4 - C#5 B4 | F#4 - - - D#5 - C#5 B4 | C#5 - - B4 G#4 - E4 - | F#4 - - - - - E4 F#4 |"
+    "B4 - - G#4 B4 - C#5 B4 | F#4 - - - D#5 - C#5 B4 | C#5 - - B4 G#4 - E4 - | F#4 - - - - - E4 F#4 | "
     "G#4 - - B4 E5 - D#5 E5 | F#5 - - D#5 B4 - C#5 D#5 | E5 - - C#5 A4 - B4 C#5 | B4 - - - - - . .";
 // Its first four bars only.
 static const char *THEME_A =
@@ -245,14 +245,14 @@ static void greetings()
     score_bass(T(T_BASS), at(s, 0, 0.25), prog, 4, "r..r..f.o..r.t..", 31, 0.75f);
     score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 67, 0.35f);
     const char *tune =
-        "D5 . B4 . G4 A4 B4 . | E5 - D5 . B4 . G4 . | A4 - B4 C5 - B4 A4 . | F#4 - - A4 D5 - - . |"
+        "D5 . B4 . G4 A4 B4 . | E5 - D5 . B4 . G4 . | A4 - B4 C5 - B4 A4 . | F#4 - - A4 D5 - - . | "
         "D5 . B4 . G4 A4 B4 D5 | E5 - G5 . F#5 E5 D5 . | C5 - E5 D5 - C5 B4 A4 | G#4 - - - B4 - D5 -";
     score_melody(T(T_BELL), at(s, 4, 0.5), tune, 0.7f);
     score_melody(T(T_FLUTE), at(s, 4, 0.5), tune, 0.65f, -12);
 }
 
 static const char *CHASE =
-    "E5 - - C5 E5 - F5 E5 | C5 - - - A5 - G5 F5 | E5 - - D5 C5 - G4 - | D5 - - - - - B4 D5 |"
+    "E5 - - C5 E5 - F5 E5 | C5 - - - A5 - G5 F5 | E5 - - D5 C5 - G4 - | D5 - - - - - B4 D5 | "
     "E5 - - C5 A5 - G5 A5 | C6 - - A5 F5 - G5 A5 | F5 - - D5 A4 - D5 E5 | E5 - - - G#5 - B5 -";
 
 static void chase_groove(int s, double bar, int bars, const char *prog)

@@ -43,7 +43,9 @@ static int pitch_class(const char *p, int *used)
     return (pc + 12) % 12;
 }
 
-// "C#4" -> 61; -1 when the token is not a note.
+// "C#4" -> 61; -1 when the token is not a note. Nothing may follow the
+// octave but one accent mark: "E4F4" (two notes run together) is refused
+// rather than read as E4 alone.
 static int parse_note(const std::string &tok, int *len)
 {
     int used;
@@ -51,6 +53,8 @@ static int parse_note(const std::string &tok, int *len)
     if (pc < 0 || used >= (int)tok.size() || !isdigit((unsigned char)tok[used])) return -1;
     int oct = tok[used] - '0';
     *len = used + 1;
+    size_t rest = tok.size() - *len;
+    if (rest > 1 || (rest == 1 && tok[*len] != '!' && tok[*len] != '?')) return -1;
     return 12 * (oct + 1) + pc;
 }
 

@@ -11,8 +11,10 @@ struct ScorePlace {
 };
 
 // Melody: whitespace-separated steps. "C4" (C4 = 60), "F#3", "Bb5" start a
-// note, "-" holds it, "." rests, "|" is ignored. A trailing "!" accents a
-// note, "?" softens it. Returns the number of steps.
+// note, "-" holds it, "." rests, a "|" of its own is ignored. A trailing "!"
+// accents a note, "?" softens it. Anything else glued to a note, a bar line
+// too, is not read and says so: mind literals joined across lines.
+// Returns the number of steps.
 int score_melody(SynTrack *t, ScorePlace at, const char *steps, float vel, int transpose = 0,
                  float legato = 0.92f);
 

@@ -115,6 +115,12 @@ const Line LINES[] = {
      5,
      {note(0.0, 1.0, 60, 0.5f), note(4.0, 1.0, 65, 0.5f)},
      {"synth: score: not a note: H4", "synth: score: not a note: D", "synth: score: not a note: |E4"}},
+    {"melody: notes run together, a bar line or a second mark after a note",
+     [](SynSong *, SynTrack *t) { return score_melody(t, {S, BAR, 1.0}, "E4F4 G4 A4| C12 B4!? D5!", 0.5f, 0, 1.0f); },
+     6,
+     {note(1.0, 1.0, 67, 0.5f), note(5.0, 1.0, 74, 0.5f * 1.2f)},
+     {"synth: score: not a note: E4F4", "synth: score: not a note: A4|", "synth: score: not a note: C12",
+      "synth: score: not a note: B4!?"}},
     {"drums: a character that is not a hit",
      [](SynSong *song, SynTrack *t) { return score_drums(song, t, {S, BAR, 1.0}, "x-X", 1.0f, 2); },
      6,
@@ -191,6 +197,17 @@ TEST(Notation, KickHitsFeedTheSidechain)
     ASSERT_EQ(song.kick_times.size(), 2u);
     EXPECT_NEAR(song.kick_times[0], beat_time(0.0), 1e-9);
     EXPECT_NEAR(song.kick_times[1], beat_time(2.0), 1e-9);
+}
+
+// Every line of the piece reads: a token the notation cannot read says so
+// and plays nothing, so a silent build is one that lost no note.
+TEST(Notation, TheWholeScoreReadsWithoutAMistake)
+{
+    SynSong song;
+    testing::internal::CaptureStdout();
+    score_build(&song);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(song.tracks.empty());
 }
 
 struct ChordCase {
