@@ -128,9 +128,9 @@ TEST(RealRunTrace, SceneHandOversAsTheGLCallsShowThem)
     const std::vector<double> times = {170,    194.9,  195.02, 195.04, 196.19, 196.21, 200,
                                        209.9,  215,    230.99, 231.01, 246.5,  272.05, 281.4,
                                        281.5,  281.6,  302.5,  310,    320,    330,    360};
-    std::string dir = scratch_demo(14);
+    std::string dir = toned_demo(14);
     std::string trace = dir + "/run.trace";
-    Demo demo = start_demo(dir, join(times), "",
+    DemoRun demo = start_demo(dir, join(times), "",
                            {{"LD_PRELOAD", std::string(NIMBORA_GLXTRACE) + ":" + NIMBORA_E2E_SHIM},
                             {"TRACE_FILE", trace}});
     ASSERT_EQ(wait_demo(demo, 60), 0) << read_file(demo.out);
@@ -253,9 +253,9 @@ TEST(RealRunTrace, CaveProgramDrawsWithTheArrayOffReadNoStaleMovements)
     // The cave twice, the forest, the viewpoint, the greetings, the chase and
     // the greetings again.
     const std::vector<double> times = {100, 105.9, 110, 145, 170, 196.5, 180};
-    std::string dir = scratch_demo(8);
+    std::string dir = toned_demo(8);
     std::string trace = dir + "/run.trace";
-    Demo demo = start_demo(dir, join(times), "",
+    DemoRun demo = start_demo(dir, join(times), "",
                            {{"LD_PRELOAD", std::string(NIMBORA_GLXTRACE) + ":" + NIMBORA_E2E_SHIM},
                             {"TRACE_FILE", trace}});
     ASSERT_EQ(wait_demo(demo, 60), 0) << read_file(demo.out);
