@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,17 +10,10 @@
 #include <sstream>
 #include <thread>
 
-#include "demo_run.h"   // wait_child
 
 double seconds_since(Clock::time_point t0)
 {
     return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-int run_command(const std::string &cmd)
-{
-    int status = system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string command_output(const std::string &cmd)
@@ -38,62 +29,37 @@ std::string command_output(const std::string &cmd)
     return out;
 }
 
-std::string scratch_demo(double soundtrack_seconds)
+std::string toned_demo(double soundtrack_seconds)
 {
-    char tmpl[] = "/tmp/nimbora-e2e.XXXXXX";
-    std::string dir = mkdtemp(tmpl);
-    std::string demo = NIMBORA_DEMO_DIR;
-    EXPECT_EQ(symlink((demo + "/shaders").c_str(), (dir + "/shaders").c_str()), 0);
-    mkdir((dir + "/data").c_str(), 0755);
-    DIR *d = opendir((demo + "/data").c_str());
-    EXPECT_NE(d, nullptr);
-    while (dirent *e = d ? readdir(d) : nullptr) {
-        std::string name = e->d_name;
-        if (name == "." || name == ".." || name == "sorrelune.ogg")
-            continue;
-        EXPECT_EQ(symlink((demo + "/data/" + name).c_str(), (dir + "/data/" + name).c_str()), 0);
-    }
-    if (d)
-        closedir(d);
-    char cmd[512];
-    snprintf(cmd, sizeof cmd,
-             "sox -q -n -r 44100 -c 2 %s/data/sorrelune.ogg synth %.2f sine 440 vol 0.3",
-             dir.c_str(), soundtrack_seconds);
-    EXPECT_EQ(run_command(cmd), 0) << "sox could not make the test's soundtrack";
+    std::string dir = scratch_demo("e2e");
+    EXPECT_NE(dir, "") << "e2e: cannot make the scratch copy of the demo";
+    EXPECT_TRUE(short_soundtrack(dir, soundtrack_seconds)) << "sox could not make the test's soundtrack";
     return dir;
 }
 
-
-Demo start_demo(const std::string &dir, const std::string &times, const std::string &display,
-                const std::vector<std::pair<std::string, std::string>> &env)
+DemoRun start_demo(const std::string &dir, const std::string &times, const std::string &display,
+                   const Env &env)
 {
-    Demo demo;
+    DemoRun demo;
     demo.dir = dir;
     demo.log = dir + "/frames.log";
     demo.out = dir + "/stdout.txt";
+    Env all = {{"LD_PRELOAD", NIMBORA_E2E_SHIM}, {"NIMBORA_E2E_TIMES", times},
+               {"NIMBORA_E2E_LOG", demo.log}};
+    if (!display.empty())
+        all.push_back({"DISPLAY", display});
+    all.insert(all.end(), env.begin(), env.end());
     demo.started = Clock::now();
-    demo.pid = fork();
-    if (demo.pid == 0) {
-        if (chdir(dir.c_str()) != 0)
-            _exit(126);
-        if (!freopen(demo.out.c_str(), "w", stdout))
-            _exit(126);
-        setenv("LD_PRELOAD", NIMBORA_E2E_SHIM, 1);
-        setenv("NIMBORA_E2E_TIMES", times.c_str(), 1);
-        setenv("NIMBORA_E2E_LOG", demo.log.c_str(), 1);
-        if (!display.empty())
-            setenv("DISPLAY", display.c_str(), 1);
-        for (auto &kv : env)
-            setenv(kv.first.c_str(), kv.second.c_str(), 1);
-        execl(NIMBORA_DEMO_BINARY, "nimbora", (char *)nullptr);
-        _exit(127);
-    }
+    DemoLaunch how;
+    how.dir = dir;
+    how.out = demo.out;
+    how.env = all;
+    demo.pid = launch_demo(how);
     return demo;
 }
 
-int wait_demo(Demo &demo, double seconds) { return wait_child(demo.pid, seconds); }
 
-std::vector<Frame> frames_of(const Demo &demo)
+std::vector<Frame> frames_of(const DemoRun &demo)
 {
     std::vector<Frame> frames;
     std::istringstream in(read_file(demo.log));
@@ -104,7 +70,7 @@ std::vector<Frame> frames_of(const Demo &demo)
     return frames;
 }
 
-bool wait_for_frames(const Demo &demo, size_t n, double seconds)
+bool wait_for_frames(const DemoRun &demo, size_t n, double seconds)
 {
     auto t0 = Clock::now();
     while (seconds_since(t0) < seconds) {
@@ -115,7 +81,7 @@ bool wait_for_frames(const Demo &demo, size_t n, double seconds)
     return false;
 }
 
-void expect_clean_output(const Demo &demo)
+void expect_clean_output(const DemoRun &demo)
 {
     std::string out = read_file(demo.out);
     EXPECT_EQ(out.find("error"), std::string::npos) << out;

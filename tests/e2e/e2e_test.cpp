@@ -55,8 +55,8 @@ TEST(EndToEnd, PlaysEveryRowAndEndsByItselfWhenTheMusicEnds)
 {
     const double soundtrack = 24;
     std::vector<double> times = every_row_times();
-    std::string dir = scratch_demo(soundtrack);
-    Demo demo = start_demo(dir, join(times));
+    std::string dir = toned_demo(soundtrack);
+    DemoRun demo = start_demo(dir, join(times));
     int status = wait_demo(demo, soundtrack + 30);
     double ran = seconds_since(demo.started);
     ASSERT_EQ(status, 0) << read_file(demo.out);
@@ -151,7 +151,7 @@ TEST(EndToEnd, EscapeDuringASceneExitsRestoresTheModeAndStopsTheMusic)
     XServer server("1280x1024", true);
     ASSERT_FALSE(server.display.empty());
     ASSERT_EQ(screen_size(server.display), "1280x1024");
-    std::string dir = scratch_demo(60);
+    std::string dir = toned_demo(60);
 
     // A freshly started recorder hears nothing for about two seconds.
     std::string wav = dir + "/monitor.wav";
@@ -166,7 +166,7 @@ TEST(EndToEnd, EscapeDuringASceneExitsRestoresTheModeAndStopsTheMusic)
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
 
     ASSERT_EQ(playing_streams(), 0);
-    Demo demo = start_demo(dir, "200", server.display);  // the side view of the chase
+    DemoRun demo = start_demo(dir, "200", server.display);  // the side view of the chase
     ASSERT_TRUE(wait_for_frames(demo, 5, 30)) << read_file(demo.out);
     EXPECT_EQ(screen_size(server.display), "1024x768");
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));

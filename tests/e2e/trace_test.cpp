@@ -20,56 +20,9 @@
 #include <vector>
 
 #include "e2e_run.h"
+#include "gl_trace.h"
 
 namespace {
-
-struct Call {
-    std::string fn;
-    std::map<std::string, std::string> args;
-    std::string result;
-    double num(const std::string &name) const { return strtod(args.at(name).c_str(), nullptr); }
-};
-
-// One line of `apitrace dump`: "N fn(a = 1, b = {..}, c = "x") = R".
-bool parse_call(const std::string &line, Call *call)
-{
-    size_t sp = line.find(' '), open = line.find('(');
-    if (sp == std::string::npos || open == std::string::npos || open < sp)
-        return false;
-    call->fn = line.substr(sp + 1, open - sp - 1);
-    call->args.clear();
-    int depth = 0;
-    bool quoted = false;
-    size_t i = open + 1, start = i;
-    for (; i < line.size(); i++) {
-        char c = line[i];
-        if (c == '"')
-            quoted = !quoted;
-        if (quoted)
-            continue;
-        if (c == '{' || c == '(')
-            depth++;
-        if ((c == '}' || c == ')') && depth > 0) {
-            depth--;
-            continue;
-        }
-        if ((c == ',' && depth == 0) || (c == ')' && depth == 0)) {
-            std::string part = line.substr(start, i - start);
-            size_t eq = part.find(" = ");
-            if (eq != std::string::npos) {
-                std::string name = part.substr(part.find_first_not_of(' '));
-                eq = name.find(" = ");
-                call->args[name.substr(0, eq)] = name.substr(eq + 3);
-            }
-            start = i + 1;
-            if (c == ')')
-                break;
-        }
-    }
-    size_t ret = line.find(") = ", i);
-    call->result = ret == i ? line.substr(ret + 4) : "";
-    return true;
-}
 
 std::vector<double> numbers(const std::string &braced)
 {
@@ -86,7 +39,7 @@ std::vector<double> numbers(const std::string &braced)
 
 // What the run did, frame by frame, with the state that the calls imply.
 struct TracedFrame {
-    std::vector<Call> calls;
+    std::vector<TraceCall> calls;
     std::vector<GLuint> draw_programs;  // the program in use at each draw
     double projection_f = 0;            // the projection's y scale after the frame
 };
@@ -98,41 +51,39 @@ struct TracedRun {
     std::map<GLuint, std::map<std::string, std::string>> filters;  // texture -> pname -> value
 };
 
-TracedRun read_trace(const std::string &dump)
+TracedRun read_run(const std::string &dump)
 {
     TracedRun run;
     run.frames.emplace_back();
-    std::istringstream in(dump);
     GLuint program = 0;
     int unit = 0;
     std::map<int, GLuint> bound;
     bool projection_mode = false;
     double projection_f = 0;
-    for (std::string line; std::getline(in, line);) {
-        Call c;
-        if (line.find("// fake") != std::string::npos || !parse_call(line, &c))
+    for (const TraceCall &c : read_trace(dump)) {
+        if (c.fake)
             continue;
         TracedFrame &f = run.frames.back();
-        if (c.fn == "glCreateProgram")
+        if (c.name == "glCreateProgram")
             run.programs.push_back(std::stoul(c.result));
-        else if (c.fn == "glGenTextures")
-            run.textures.push_back(std::stoul(c.args["textures"].substr(1)));
-        else if (c.fn == "glUseProgram")
+        else if (c.name == "glGenTextures")
+            run.textures.push_back(std::stoul(c.arg("textures").substr(1)));
+        else if (c.name == "glUseProgram")
             program = (GLuint)c.num("program");
-        else if (c.fn == "glActiveTexture")
-            unit = std::stoi(c.args["texture"].substr(strlen("GL_TEXTURE")));
-        else if (c.fn == "glBindTexture")
+        else if (c.name == "glActiveTexture")
+            unit = std::stoi(c.arg("texture").substr(strlen("GL_TEXTURE")));
+        else if (c.name == "glBindTexture")
             bound[unit] = (GLuint)c.num("texture");
-        else if (c.fn == "glTexParameteri")
-            run.filters[bound[unit]][c.args["pname"]] = c.args["param"];
-        else if (c.fn == "glMatrixMode")
-            projection_mode = c.args["mode"] == "GL_PROJECTION";
-        else if (c.fn == "glMultMatrixd" && projection_mode)
-            projection_f = numbers(c.args["m"])[5];
-        else if (c.fn == "glDrawElements")
+        else if (c.name == "glTexParameteri")
+            run.filters[bound[unit]][c.arg("pname")] = c.arg("param");
+        else if (c.name == "glMatrixMode")
+            projection_mode = c.arg("mode") == "GL_PROJECTION";
+        else if (c.name == "glMultMatrixd" && projection_mode)
+            projection_f = numbers(c.arg("m"))[5];
+        else if (c.name == "glDrawElements")
             f.draw_programs.push_back(program);
         f.calls.push_back(c);
-        if (c.fn == "glXSwapBuffers") {
+        if (c.name == "glXSwapBuffers") {
             f.projection_f = projection_f;
             run.frames.emplace_back();
         }
@@ -141,11 +92,11 @@ TracedRun read_trace(const std::string &dump)
     return run;
 }
 
-std::vector<Call> only(const TracedFrame &f, const std::string &fn)
+std::vector<TraceCall> only(const TracedFrame &f, const std::string &fn)
 {
-    std::vector<Call> out;
+    std::vector<TraceCall> out;
     for (auto &c : f.calls)
-        if (c.fn == fn)
+        if (c.name == fn)
             out.push_back(c);
     return out;
 }
@@ -157,12 +108,12 @@ bool uniform_set(const TracedFrame &f, GLuint program, const std::string &name, 
     bool found = false;
     GLuint in_use = 0;
     for (auto &c : f.calls) {
-        if (c.fn == "glUseProgram")
+        if (c.name == "glUseProgram")
             in_use = (GLuint)c.num("program");
-        if (c.fn == "glGetUniformLocation" && c.num("program") == program &&
-            c.args.at("name") == "\"" + name + "\"")
+        if (c.name == "glGetUniformLocation" && c.num("program") == program &&
+            c.arg("name") == "\"" + name + "\"")
             loc = c.result;
-        if (c.fn == "glUniform1f" && in_use == program && !loc.empty() && c.args.at("location") == loc) {
+        if (c.name == "glUniform1f" && in_use == program && !loc.empty() && c.arg("location") == loc) {
             *value = c.num("v0");
             found = true;
         }
@@ -177,18 +128,20 @@ TEST(RealRunTrace, SceneHandOversAsTheGLCallsShowThem)
     const std::vector<double> times = {170,    194.9,  195.02, 195.04, 196.19, 196.21, 200,
                                        209.9,  215,    230.99, 231.01, 246.5,  272.05, 281.4,
                                        281.5,  281.6,  302.5,  310,    320,    330,    360};
-    std::string dir = scratch_demo(14);
+    std::string dir = toned_demo(14);
     std::string trace = dir + "/run.trace";
-    Demo demo = start_demo(dir, join(times), "",
+    DemoRun demo = start_demo(dir, join(times), "",
                            {{"LD_PRELOAD", std::string(NIMBORA_GLXTRACE) + ":" + NIMBORA_E2E_SHIM},
                             {"TRACE_FILE", trace}});
     ASSERT_EQ(wait_demo(demo, 60), 0) << read_file(demo.out);
-    std::string dump = command_output(
-        "apitrace dump --color=never '--grep=^(glUseProgram|glXSwapBuffers|glTranslatef|glRotatef|"
-        "glDrawElements|glClear|glUniform1f|glGetUniformLocation|glMultMatrixd|glMatrixMode|"
-        "glCreateProgram|glGenTextures|glTexParameteri|glBindTexture|glActiveTexture)$' " +
-        trace);
-    TracedRun run = read_trace(dump);
+    std::string dump;
+    ASSERT_TRUE(dump_trace(trace,
+                           "^(glUseProgram|glXSwapBuffers|glTranslatef|glRotatef|"
+                           "glDrawElements|glClear|glUniform1f|glGetUniformLocation|glMultMatrixd|"
+                           "glMatrixMode|glCreateProgram|glGenTextures|glTexParameteri|"
+                           "glBindTexture|glActiveTexture)$",
+                           &dump));
+    TracedRun run = read_run(dump);
     ASSERT_GE(run.frames.size(), times.size()) << "the music ended before every frame was drawn";
     ASSERT_EQ(run.programs.size(), 11u);
     ASSERT_GE(run.textures.size(), 21u);
@@ -239,11 +192,11 @@ TEST(RealRunTrace, SceneHandOversAsTheGLCallsShowThem)
         const TracedFrame &f = frame(246.5);
         bool in_bunch = false, drew = false;
         for (auto &c : f.calls) {
-            if (c.fn == "glUseProgram")
+            if (c.name == "glUseProgram")
                 in_bunch = c.num("program") == bunch_prg;
-            if (in_bunch && (c.fn == "glTranslatef" || c.fn == "glRotatef"))
-                ADD_FAILURE() << "the teleport is moved by " << c.fn;
-            drew |= in_bunch && c.fn == "glDrawElements";
+            if (in_bunch && (c.name == "glTranslatef" || c.name == "glRotatef"))
+                ADD_FAILURE() << "the teleport is moved by " << c.name;
+            drew |= in_bunch && c.name == "glDrawElements";
         }
         EXPECT_TRUE(drew);
     }
@@ -300,16 +253,18 @@ TEST(RealRunTrace, CaveProgramDrawsWithTheArrayOffReadNoStaleMovements)
     // The cave twice, the forest, the viewpoint, the greetings, the chase and
     // the greetings again.
     const std::vector<double> times = {100, 105.9, 110, 145, 170, 196.5, 180};
-    std::string dir = scratch_demo(8);
+    std::string dir = toned_demo(8);
     std::string trace = dir + "/run.trace";
-    Demo demo = start_demo(dir, join(times), "",
+    DemoRun demo = start_demo(dir, join(times), "",
                            {{"LD_PRELOAD", std::string(NIMBORA_GLXTRACE) + ":" + NIMBORA_E2E_SHIM},
                             {"TRACE_FILE", trace}});
     ASSERT_EQ(wait_demo(demo, 60), 0) << read_file(demo.out);
-    std::string dump = command_output(
-        "apitrace dump --color=never '--grep=^(glUseProgram|glXSwapBuffers|glCreateProgram|"
-        "glGetAttribLocation|glEnableVertexAttribArray|glDisableVertexAttribArray|"
-        "glVertexAttrib[1-4].*|glDrawElements|glDrawArrays|glBegin)$' " + trace);
+    std::string dump;
+    ASSERT_TRUE(dump_trace(trace,
+                           "^(glUseProgram|glXSwapBuffers|glCreateProgram|"
+                           "glGetAttribLocation|glEnableVertexAttribArray|glDisableVertexAttribArray|"
+                           "glVertexAttrib[1-4].*|glDrawElements|glDrawArrays|glBegin)$",
+                           &dump));
 
     std::vector<GLuint> programs;
     std::map<GLuint, bool> enabled;   // generic attribute arrays on, by index
@@ -320,29 +275,27 @@ TEST(RealRunTrace, CaveProgramDrawsWithTheArrayOffReadNoStaleMovements)
     size_t frame = 0;
     std::set<size_t> frames_checked;
     std::set<double> undefined_at, swaying_at;  // demo times of faulty draws
-    std::istringstream in(dump);
-    for (std::string line; std::getline(in, line);) {
-        Call c;
-        if (line.find("// fake") != std::string::npos || !parse_call(line, &c))
+    for (const TraceCall &c : read_trace(dump)) {
+        if (c.fake)
             continue;
-        if (c.fn == "glCreateProgram")
+        if (c.name == "glCreateProgram")
             programs.push_back(std::stoul(c.result));
-        else if (c.fn == "glUseProgram")
+        else if (c.name == "glUseProgram")
             program = (GLuint)c.num("program");
-        else if (c.fn == "glGetAttribLocation" && programs.size() > 1 &&
-                 c.num("program") == programs[1] && c.args.at("name") == "\"movements\"")
+        else if (c.name == "glGetAttribLocation" && programs.size() > 1 &&
+                 c.num("program") == programs[1] && c.arg("name") == "\"movements\"")
             movements = std::stoi(c.result);
-        else if (c.fn == "glEnableVertexAttribArray")
+        else if (c.name == "glEnableVertexAttribArray")
             enabled[(GLuint)c.num("index")] = true;
-        else if (c.fn == "glDisableVertexAttribArray")
+        else if (c.name == "glDisableVertexAttribArray")
             enabled[(GLuint)c.num("index")] = false;
-        else if (c.fn.rfind("glVertexAttrib", 0) == 0 && c.fn != "glVertexAttribPointer") {
+        else if (c.name.rfind("glVertexAttrib", 0) == 0 && c.name != "glVertexAttribPointer") {
             GLuint index = (GLuint)c.num("index");
             stale[index] = false;
-            current[index] = c.args.count("x") ? c.num("x") : NAN;
-        } else if (c.fn == "glXSwapBuffers")
+            current[index] = c.has("x") ? c.num("x") : NAN;
+        } else if (c.name == "glXSwapBuffers")
             frame++;
-        else if (c.fn == "glDrawElements" || c.fn == "glDrawArrays" || c.fn == "glBegin") {
+        else if (c.name == "glDrawElements" || c.name == "glDrawArrays" || c.name == "glBegin") {
             if (programs.size() > 1 && program == programs[1] && movements >= 0 &&
                 !enabled[(GLuint)movements]) {
                 double t = frame < times.size() ? times[frame] : times.back();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "gl_trace.h"
 
 namespace {
 
@@ -29,26 +30,21 @@ int run(const std::string &cmd, const std::string &out = "/dev/null")
 
 // The recorded calls without their numbers. apitrace restates client-array
 // pointers before every draw ("// fake"); those lines say nothing of our order.
-void read_trace()
+void read_probe_trace()
 {
-    std::string trace = work + "/probe.trace", dump = work + "/probe.dump";
+    std::string trace = work + "/probe.trace", dump;
     ASSERT_EQ(run("apitrace trace -o " + trace + " " NIMBORA_ENGINE_PROBE " " + dir), 0);
-    ASSERT_EQ(run("apitrace dump --color=never " + trace, dump), 0);
-    std::ifstream in(dump);
-    std::regex numbered("^[0-9]+ (.*)$"), marker("glPassThrough\\(token = ([0-9]+)\\)");
-    std::string line;
+    ASSERT_TRUE(dump_trace(trace, "", &dump));
+    std::regex marker("glPassThrough\\(token = ([0-9]+)\\)");
     int section = 0;
     std::smatch m;
-    while (std::getline(in, line)) {
-        if (!std::regex_match(line, m, numbered))
-            continue;  // the rest of a multi-line string
-        std::string call = m[1];
-        if (call.find("// fake") != std::string::npos)
+    for (const TraceCall &call : read_trace(dump)) {
+        if (call.fake)
             continue;
-        if (std::regex_match(call, m, marker))
+        if (std::regex_match(call.text, m, marker))
             section = std::stoi(m[1]);
         else
-            sections[section].push_back(call);
+            sections[section].push_back(call.text);
     }
 }
 
@@ -72,7 +68,7 @@ protected:
         dir = make_fixture_dir();
         work = dir + "/out";
         ASSERT_EQ(run("mkdir -p " + work), 0);
-        read_trace();
+        read_probe_trace();
         read_opens();
     }
     static void TearDownTestSuite() { remove_dir(dir); }

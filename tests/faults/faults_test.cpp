@@ -91,7 +91,7 @@ class Files : public ::testing::TestWithParam<Fault> {};
 TEST_P(Files, DemoGoesOnNamesTheFaultAndEndsOnEscape)
 {
     const Fault &c = GetParam();
-    std::string dir = scratch_demo();
+    std::string dir = scratch_demo("faults");
     c.damage(dir);
     std::string before = screen_size("");
     DemoRun run = start_in(dir, {}, every_row_times());
@@ -254,7 +254,7 @@ class NoSound : public ::testing::TestWithParam<Silence> {};
 TEST_P(NoSound, DemoRunsSilentlyUntilEscape)
 {
     const Silence &c = GetParam();
-    std::string dir = scratch_demo();
+    std::string dir = scratch_demo("faults");
     write_file(dir, "asound.conf", "pcm.!default { type hw card 7 device 0 }\n");
     Env env = c.env;
     for (auto &kv : env)
@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Sound, ServerKilledWhileTheDemoPlays)
 {
     AudioServer pulse;
-    std::string dir = scratch_demo();
+    std::string dir = scratch_demo("faults");
     DemoRun run = start_in(dir, {{"PULSE_SERVER", pulse.server}});
     Reaper reaper{run};
     ASSERT_TRUE(wait_for_swaps(run, 10, 90)) << read_file(run.out);
@@ -306,7 +306,7 @@ TEST(Sound, ServerKilledWhileTheDemoPlays)
 // recovery from reported underruns is the music tests' part.)
 TEST(Sound, EveryCoreBusyTheMusicStillEndsTheDemo)
 {
-    std::string dir = scratch_demo();
+    std::string dir = scratch_demo("faults");
     short_soundtrack(dir, 4);
     CpuLoad load;
     DemoRun run = start_in(dir);
@@ -349,7 +349,7 @@ TEST_P(Endings, StatusZeroAndTheModeRestored)
     const Ending &c = GetParam();
     XServer server("1280x1024", true);
     ASSERT_EQ(screen_size(server.display), "1280x1024");
-    std::string dir = scratch_demo();
+    std::string dir = scratch_demo("faults");
     Env env = {{"DISPLAY", server.display}};
     if (c.stop == SIGNAL_AT_START)
         env.push_back({"NIMBORA_OBSERVE_SIGNAL_AT_MAP", std::to_string(c.signal)});
@@ -411,7 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
 // WM_DELETE_WINDOW, and the demo ends as on Escape.
 TEST(WindowManager, CloseRequestEndsTheDemo)
 {
-    std::string dir = scratch_demo();
+    std::string dir = scratch_demo("faults");
     DemoRun run = start_in(dir);
     Reaper reaper{run};
     ASSERT_TRUE(wait_for_swaps(run, 10, 90)) << read_file(run.out);
@@ -426,7 +426,7 @@ TEST(WindowManager, CloseRequestEndsTheDemo)
 
 TEST(NothingRuns, NoDisplay)
 {
-    std::string dir = scratch_demo();
+    std::string dir = scratch_demo("faults");
     DemoRun run = start_in(dir, {{"DISPLAY", ":59317"}});
     Reaper reaper{run};
     EXPECT_EQ(wait_demo(run, 30), 1);
@@ -439,7 +439,7 @@ TEST(NothingRuns, NoOpenGL)
 {
     XServer server("1280x1024", true, false);
     ASSERT_FALSE(server.display.empty());
-    std::string dir = scratch_demo();
+    std::string dir = scratch_demo("faults");
     DemoRun run = start_in(dir, {{"DISPLAY", server.display}});
     Reaper reaper{run};
     EXPECT_EQ(wait_demo(run, 30), 1);
@@ -455,7 +455,7 @@ TEST(NothingRuns, ContextCannotBeMadeCurrent)
 {
     XServer server("1280x1024", true);
     ASSERT_EQ(screen_size(server.display), "1280x1024");
-    std::string dir = scratch_demo();
+    std::string dir = scratch_demo("faults");
     DemoRun run = start_in(dir, {{"DISPLAY", server.display}, {"NIMBORA_FAULT_MAKE_CURRENT", "1"}});
     Reaper reaper{run};
     EXPECT_EQ(wait_demo(run, 30), 1);
@@ -477,7 +477,7 @@ TEST(NothingRuns, ContextCannotBeMadeCurrent)
 TEST(Memcheck, DISABLED_EveryRowThenEscape)
 {
     setenv("NIMBORA_FAULTS_SMALL_MESHES", "1", 1);
-    std::string dir = scratch_demo();
+    std::string dir = scratch_demo("faults");
     std::string log = dir + "/memcheck.log";
     DemoRun run = start_in(dir, {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"LP_NUM_THREADS", "0"}},
                            every_row_times(1),

@@ -22,24 +22,9 @@
 #include <sstream>
 #include <thread>
 
-#include "manifest.h"
-
 namespace {
 
 void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-void link_all(const std::string &from, const std::string &to)
-{
-    mkdir(to.c_str(), 0755);
-    DIR *d = opendir(from.c_str());
-    while (dirent *e = d ? readdir(d) : nullptr) {
-        std::string name = e->d_name;
-        if (name != "." && name != "..")
-            symlink((from + "/" + name).c_str(), (to + "/" + name).c_str());
-    }
-    if (d)
-        closedir(d);
-}
 
 // The tests' own X requests must not end the test on an error (a window
 // that went away, a focus given too early): they are checked by result.
@@ -66,48 +51,6 @@ bool wait_viewable(Display *d, Window w)
 
 // ---- the scratch copy ----
 
-// A sheet of 8 x 8 quads, each vertex with its texture coordinate and normal.
-static std::string small_mesh()
-{
-    std::string s = "# a stand-in mesh for instrumented runs\n";
-    char line[96];
-    for (int y = 0; y <= 8; y++)
-        for (int x = 0; x <= 8; x++) {
-            snprintf(line, sizeof line, "v %d %d %d\nvt %.3f %.3f\nvn 0 0 1\n", x - 4, y - 4,
-                     (x * y) % 3, x / 8.0, y / 8.0);
-            s += line;
-        }
-    for (int y = 0; y < 8; y++)
-        for (int x = 0; x < 8; x++) {
-            int a = y * 9 + x + 1, b = a + 1, c = a + 9, d = c + 1;
-            snprintf(line, sizeof line, "f %d %d %d\nf %d %d %d\n", a, b, d, a, d, c);
-            s += line;
-        }
-    return s;
-}
-
-
-std::string scratch_demo(bool data, bool shaders)
-{
-    char tmpl[] = "/tmp/nimbora-faults.XXXXXX";
-    std::string dir = mkdtemp(tmpl);
-    std::string demo = NIMBORA_DEMO_DIR;
-    symlink(NIMBORA_DEMO_BINARY, (dir + "/nimbora").c_str());
-    if (data)
-        link_all(demo + "/data", dir + "/data");
-    if (shaders)
-        link_all(demo + "/shaders", dir + "/shaders");
-    // Under AddressSanitizer and memcheck every realloc moves the block, so
-    // the reader's growth by one value at a time makes the demo's large
-    // meshes take minutes to load: instrumented runs use small ones.
-    if (data && getenv("NIMBORA_FAULTS_SMALL_MESHES")) {
-#define FAULTS_SMALL_MESH(global, file, release) \
-    if (const char *name = file) write_file(dir, std::string("data/") + name, small_mesh());
-        NIMBORA_MESHES(FAULTS_SMALL_MESH)
-    }
-    return dir;
-}
-
 std::string original_of(const std::string &dir, const std::string &name)
 {
     (void)dir;
@@ -126,13 +69,6 @@ void remove_file(const std::string &dir, const std::string &name)
         rmdir(path.c_str());
 }
 
-void write_file(const std::string &dir, const std::string &name, const std::string &bytes)
-{
-    std::string path = dir + "/" + name;
-    unlink(path.c_str());  // the link, never the built file behind it
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 void truncate_file(const std::string &dir, const std::string &name)
 {
     std::string bytes = read_original(dir, name);
@@ -149,22 +85,6 @@ void randomize_file(const std::string &dir, const std::string &name)
     write_file(dir, name, bytes);
 }
 
-int run_command(const std::string &cmd)
-{
-    int status = system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void short_soundtrack(const std::string &dir, double seconds)
-{
-    std::string path = dir + "/data/sorrelune.ogg";
-    unlink(path.c_str());
-    char cmd[600];
-    snprintf(cmd, sizeof cmd, "sox -q -n -r 44100 -c 2 '%s' synth %.2f sine 440 vol 0.3",
-             path.c_str(), seconds);
-    run_command(cmd);
-}
-
 // ---- the demo ----
 
 DemoRun start_in(const std::string &dir, const Env &env, const std::string &times,
@@ -174,40 +94,28 @@ DemoRun start_in(const std::string &dir, const Env &env, const std::string &time
     run.dir = dir;
     run.log = dir + "/observe.log";
     run.out = dir + "/stdout.txt";
-    std::string err = dir + "/stderr.txt";
     std::string preload = std::string(NIMBORA_OBSERVE_LIB) + ":" + NIMBORA_GLX_FAULT;
     if (!times.empty())
         preload += std::string(":") + NIMBORA_CLOCK_SHIM;
-    run.pid = fork();
-    if (run.pid == 0) {
-        if (chdir(dir.c_str()) != 0 || !freopen(run.out.c_str(), "w", stdout) ||
-            !freopen(err.c_str(), "w", stderr))
-            _exit(126);
-        setenv("LD_PRELOAD", preload.c_str(), 1);
-        setenv("NIMBORA_OBSERVE_LOG", run.log.c_str(), 1);
-        if (!times.empty()) {
-            setenv("NIMBORA_E2E_TIMES", times.c_str(), 1);
-            setenv("NIMBORA_E2E_LOG", "/dev/null", 1);
-        }
-        // Only matters for a sanitizer build: the preload libraries load
-        // before the sanitizer's runtime; leaks are looked for at exit.
-        setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=1", 1);
-        setenv("UBSAN_OPTIONS", "print_stacktrace=1", 1);
-        for (auto &kv : env) {
-            if (kv.second.empty())
-                unsetenv(kv.first.c_str());
-            else
-                setenv(kv.first.c_str(), kv.second.c_str(), 1);
-        }
-        std::string binary = dir + "/nimbora";
-        std::vector<char *> argv;
-        for (const std::string &arg : run_under)
-            argv.push_back((char *)arg.c_str());
-        argv.push_back((char *)(run_under.empty() ? "nimbora" : binary.c_str()));
-        argv.push_back(nullptr);
-        execvp(run_under.empty() ? binary.c_str() : argv[0], argv.data());
-        _exit(127);
+    Env all = {{"LD_PRELOAD", preload}, {"NIMBORA_OBSERVE_LOG", run.log}};
+    if (!times.empty()) {
+        all.push_back({"NIMBORA_E2E_TIMES", times});
+        all.push_back({"NIMBORA_E2E_LOG", "/dev/null"});
     }
+    // Only matters for a sanitizer build: the preload libraries load
+    // before the sanitizer's runtime; leaks are looked for at exit.
+    all.push_back({"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=1"});
+    all.push_back({"UBSAN_OPTIONS", "print_stacktrace=1"});
+    all.insert(all.end(), env.begin(), env.end());
+    run.started = std::chrono::steady_clock::now();
+    DemoLaunch how;
+    how.dir = dir;
+    how.out = run.out;
+    how.err = dir + "/stderr.txt";
+    how.env = all;
+    how.binary = dir + "/nimbora";
+    how.run_under = run_under;
+    run.pid = launch_demo(how);
     return run;
 }
 

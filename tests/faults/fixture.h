@@ -13,22 +13,14 @@
 #include "demo_run.h"
 #include "xserver.h"
 
-using Env = std::vector<std::pair<std::string, std::string>>;
-
 // ---- the scratch copy ----
-// A fresh directory laid out like the demo's: the binary, data/ and shaders/.
-// Every file is a symbolic link to the built one; the damage routines below
-// replace a link by a file of their own and never write through it.
-std::string scratch_demo(bool data = true, bool shaders = true);
+// scratch_demo("faults") (demo_run.h) to damage: the routines below replace
+// a link by a file of their own and never write through it.
 std::string original_of(const std::string &dir, const std::string &name);  // the built file
 void remove_file(const std::string &dir, const std::string &name);
-void write_file(const std::string &dir, const std::string &name, const std::string &bytes);
 void truncate_file(const std::string &dir, const std::string &name);     // its first half
 void randomize_file(const std::string &dir, const std::string &name);    // same size, seeded bytes
 std::string read_original(const std::string &dir, const std::string &name);
-int run_command(const std::string &cmd);  // exit status of a shell command
-// A short Ogg Vorbis soundtrack (a tone) in place of the demo's.
-void short_soundtrack(const std::string &dir, double seconds);
 
 // ---- the demo ----
 // Starts the binary of dir from dir, with the observe library (swap log),

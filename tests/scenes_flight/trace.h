@@ -6,14 +6,7 @@
 #include <utility>
 #include <vector>
 
-struct TraceCall {
-    std::string name;                                        // "glTranslatef"
-    std::vector<std::pair<std::string, std::string>> args;   // as dumped: {"x", "7"}
-    std::string result;                                      // after " = ", if any
-    unsigned program;   // the program in use when the call was made
-    std::string arg(const std::string &key) const;           // "" when missing
-    double num(const std::string &key) const;                // NaN when not a number
-};
+#include "gl_trace.h"
 
 struct TraceRun {
     std::vector<std::vector<TraceCall>> steps;   // the calls of each step, in order
