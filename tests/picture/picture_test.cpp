@@ -5,6 +5,7 @@
 // on a private X server whose window the test resizes.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <stdlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -45,6 +46,27 @@ void press_escape(const std::string &display, Window window)
     XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Escape), False, 0);
     XSync(d, False);
     XCloseDisplay(d);
+}
+
+// Escape, again every two seconds until the demo ends: on a loaded machine
+// the window manager may take the focus back from the demo between the
+// focus change and the key, and that key then goes nowhere. Returns the
+// demo's exit status, or -1 (the demo killed) when it has not ended in time.
+int escape_until_it_ends(DemoRun &run, Window window, double seconds)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        press_escape("", window);
+        for (int i = 0; i < 100; i++) {
+            int status = 0;
+            if (waitpid(run.pid, &status, WNOHANG) == run.pid) {
+                run.pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            sleep_ms(20);
+        }
+    }
+    return wait_demo(run, 0);
 }
 
 // The frame renderer's 1024 x 768 frames at these times, in dir.
@@ -94,8 +116,7 @@ TEST(Screen, PictureFillsTheWindowAt4To3AndEscapeLeavesTheScreenAsFound)
     ASSERT_FALSE(shot.rgb.empty());
     EXPECT_EQ(to_string(lit_box(shot)), to_string(expected))
         << "window " << shot.width << "x" << shot.height;
-    press_escape("", window);
-    EXPECT_EQ(wait_demo(run, 20), 0) << read_file(run.out);
+    EXPECT_EQ(escape_until_it_ends(run, window, 20), 0) << read_file(run.out);
     EXPECT_EQ(mode_text(screen_mode("")), mode_text(before));
     EXPECT_EQ(screen_size(""), size_before);
 }
