@@ -121,6 +121,22 @@ bool uniform_set(const TracedFrame &f, GLuint program, const std::string &name, 
     return found;
 }
 
+// The demo played through apitrace at these times, on a tone of seconds as
+// its soundtrack; the calls of the dump that match grep.
+void traced_dump(const std::vector<double> &times, double seconds, const char *grep,
+                 std::string *dump)
+{
+    std::string dir = toned_demo(seconds);
+    std::string trace = dir + "/run.trace";
+    DemoRun demo = start_demo(dir, join(times), "",
+                              {{"LD_PRELOAD", std::string(NIMBORA_GLXTRACE) + ":" + NIMBORA_E2E_SHIM},
+                               {"TRACE_FILE", trace}});
+    ASSERT_EQ(wait_demo(demo, 60), 0) << read_file(demo.out);
+    bool dumped = dump_trace(trace, grep, dump);
+    remove_scratch(dir);
+    ASSERT_TRUE(dumped);
+}
+
 }  // namespace
 
 TEST(RealRunTrace, SceneHandOversAsTheGLCallsShowThem)
@@ -128,19 +144,13 @@ TEST(RealRunTrace, SceneHandOversAsTheGLCallsShowThem)
     const std::vector<double> times = {170,    194.9,  195.02, 195.04, 196.19, 196.21, 200,
                                        209.9,  215,    230.99, 231.01, 246.5,  272.05, 281.4,
                                        281.5,  281.6,  302.5,  310,    320,    330,    360};
-    std::string dir = toned_demo(14);
-    std::string trace = dir + "/run.trace";
-    DemoRun demo = start_demo(dir, join(times), "",
-                           {{"LD_PRELOAD", std::string(NIMBORA_GLXTRACE) + ":" + NIMBORA_E2E_SHIM},
-                            {"TRACE_FILE", trace}});
-    ASSERT_EQ(wait_demo(demo, 60), 0) << read_file(demo.out);
     std::string dump;
-    ASSERT_TRUE(dump_trace(trace,
-                           "^(glUseProgram|glXSwapBuffers|glTranslatef|glRotatef|"
-                           "glDrawElements|glClear|glUniform1f|glGetUniformLocation|glMultMatrixd|"
-                           "glMatrixMode|glCreateProgram|glGenTextures|glTexParameteri|"
-                           "glBindTexture|glActiveTexture)$",
-                           &dump));
+    ASSERT_NO_FATAL_FAILURE(traced_dump(times, 14,
+                                        "^(glUseProgram|glXSwapBuffers|glTranslatef|glRotatef|"
+                                        "glDrawElements|glClear|glUniform1f|glGetUniformLocation|glMultMatrixd|"
+                                        "glMatrixMode|glCreateProgram|glGenTextures|glTexParameteri|"
+                                        "glBindTexture|glActiveTexture)$",
+                                        &dump));
     TracedRun run = read_run(dump);
     ASSERT_GE(run.frames.size(), times.size()) << "the music ended before every frame was drawn";
     ASSERT_EQ(run.programs.size(), 11u);
@@ -239,7 +249,6 @@ TEST(RealRunTrace, SceneHandOversAsTheGLCallsShowThem)
     EXPECT_EQ(only(frame(330), "glUniform1f").size(), 1u);
     EXPECT_TRUE(uniform_set(frame(360), fade_prg, "percent", &percent));
     EXPECT_NEAR(percent, 22.0 / 9.51, 2e-6);
-    remove_scratch(dir);
 }
 
 // A generic attribute's current value belongs to the context, and GL leaves
@@ -253,18 +262,12 @@ TEST(RealRunTrace, CaveProgramDrawsWithTheArrayOffReadNoStaleMovements)
     // The cave twice, the forest, the viewpoint, the greetings, the chase and
     // the greetings again.
     const std::vector<double> times = {100, 105.9, 110, 145, 170, 196.5, 180};
-    std::string dir = toned_demo(8);
-    std::string trace = dir + "/run.trace";
-    DemoRun demo = start_demo(dir, join(times), "",
-                           {{"LD_PRELOAD", std::string(NIMBORA_GLXTRACE) + ":" + NIMBORA_E2E_SHIM},
-                            {"TRACE_FILE", trace}});
-    ASSERT_EQ(wait_demo(demo, 60), 0) << read_file(demo.out);
     std::string dump;
-    ASSERT_TRUE(dump_trace(trace,
-                           "^(glUseProgram|glXSwapBuffers|glCreateProgram|"
-                           "glGetAttribLocation|glEnableVertexAttribArray|glDisableVertexAttribArray|"
-                           "glVertexAttrib[1-4].*|glDrawElements|glDrawArrays|glBegin)$",
-                           &dump));
+    ASSERT_NO_FATAL_FAILURE(traced_dump(times, 8,
+                                        "^(glUseProgram|glXSwapBuffers|glCreateProgram|"
+                                        "glGetAttribLocation|glEnableVertexAttribArray|glDisableVertexAttribArray|"
+                                        "glVertexAttrib[1-4].*|glDrawElements|glDrawArrays|glBegin)$",
+                                        &dump));
 
     std::vector<GLuint> programs;
     std::map<GLuint, bool> enabled;   // generic attribute arrays on, by index
@@ -318,5 +321,4 @@ TEST(RealRunTrace, CaveProgramDrawsWithTheArrayOffReadNoStaleMovements)
     // The cave in both its frames and the greetings in both of theirs.
     for (size_t f : {0, 1, 4, 6})
         EXPECT_TRUE(frames_checked.count(f)) << "no cave_prg draw with the array off at " << times[f] << " s";
-    remove_scratch(dir);
 }
