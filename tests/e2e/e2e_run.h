@@ -14,7 +14,6 @@
 using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point t0);
-std::string command_output(const std::string &cmd);
 
 // The demo's scratch copy (demo_run.h) with data/sorrelune.ogg a tone of that length.
 std::string toned_demo(double soundtrack_seconds);

@@ -8,8 +8,6 @@
 #include <sys/wait.h>
 #include <stdlib.h>
 #include <X11/Xlib.h>
-#include <X11/keysym.h>
-#include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +15,7 @@
 #include <thread>
 
 #include "demo_run.h"
+#include "escape.h"
 #include "screenshot.h"
 #include "xserver.h"
 
@@ -35,38 +34,6 @@ void settle(const DemoRun &run)
 std::string mode_text(const ScreenMode &m)
 {
     return std::to_string(m.size) + " " + std::to_string(m.rotation) + " " + std::to_string(m.rate);
-}
-
-void press_escape(const std::string &display, Window window)
-{
-    Display *d = XOpenDisplay(display.empty() ? nullptr : display.c_str());
-    ASSERT_NE(d, nullptr);
-    XSetInputFocus(d, window, RevertToPointerRoot, CurrentTime);
-    XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Escape), True, 0);
-    XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Escape), False, 0);
-    XSync(d, False);
-    XCloseDisplay(d);
-}
-
-// Escape, again every two seconds until the demo ends: on a loaded machine
-// the window manager may take the focus back from the demo between the
-// focus change and the key, and that key then goes nowhere. Returns the
-// demo's exit status, or -1 (the demo killed) when it has not ended in time.
-int escape_until_it_ends(DemoRun &run, Window window, double seconds)
-{
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        press_escape("", window);
-        for (int i = 0; i < 100; i++) {
-            int status = 0;
-            if (waitpid(run.pid, &status, WNOHANG) == run.pid) {
-                run.pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            sleep_ms(20);
-        }
-    }
-    return wait_demo(run, 0);
 }
 
 // The frame renderer's 1024 x 768 frames at these times, in dir.

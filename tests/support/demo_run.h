@@ -63,3 +63,4 @@ bool wait_for_lines(const DemoRun &run, const std::string &prefix, int n, double
 unsigned long demo_window(const DemoRun &run);
 std::string read_file(const std::string &path);
 int run_command(const std::string &cmd);  // exit status of a shell command
+std::string command_output(const std::string &cmd);  // its standard output
