@@ -17,6 +17,7 @@ BENCH = {"pulseaudio", "pulseaudio-utils", "pipewire", "pipewire-alsa", "pipewir
 BUILD = {"build-essential", "cmake", "ninja-build", "libasound2-dev", "libvorbis-dev",
          "libgl1-mesa-dri", "fonts-cantarell"}
 CAPTURE = {"xvfb", "ffmpeg"}
+RELEASE = {"git", "binutils", "xz-utils"}
 PIPEWIRE = {"pipewire", "wireplumber", "pipewire-alsa", "pipewire-pulse", "dbus-daemon"}
 
 
@@ -31,7 +32,7 @@ class Setup:
         env.pop("DISPLAY", None)
         if display:
             env["DISPLAY"] = display
-        proc = subprocess.run([SETUP, role], env=env, capture_output=True, text=True, timeout=30)
+        proc = subprocess.run([SETUP] + role.split(), env=env, capture_output=True, text=True, timeout=30)
         self.status, self.out, self.err = proc.returncode, proc.stdout, proc.stderr
         with open(self.log) as f:
             self.calls = [l.split() for l in f.read().splitlines()]
@@ -54,12 +55,14 @@ class SetupTest(unittest.TestCase):
     def test_each_command_asks_for_its_packages_alone(self):
         # (name, role, installed, DISPLAY, must ask for, must not ask for)
         cases = [
-            ("play on a desktop", "play", "", ":0", BUILD, BENCH | CAPTURE),
-            ("play with no display", "play", "", "", BUILD | CAPTURE, BENCH),
+            ("play on a desktop", "play", "", ":0", BUILD, BENCH | CAPTURE | RELEASE),
+            ("play with no display", "play", "", "", BUILD | CAPTURE, BENCH | RELEASE),
+            ("release", "release", "", "", BUILD | RELEASE, BENCH | CAPTURE),
+            ("release with its video", "release video", "", ":0", BUILD | RELEASE | CAPTURE, BENCH),
             ("test on PulseAudio", "test", "pulseaudio", ":0",
-             BUILD | CAPTURE | {"pulseaudio-utils", "openbox", "xdotool"}, PIPEWIRE | {"pulseaudio"}),
+             BUILD | CAPTURE | RELEASE | {"pulseaudio-utils", "openbox", "xdotool"}, PIPEWIRE | {"pulseaudio"}),
             ("test on a machine with no sound server", "test", "", ":0",
-             BUILD | CAPTURE | PIPEWIRE | {"pulseaudio-utils", "openbox"}, {"pulseaudio"}),
+             BUILD | CAPTURE | RELEASE | PIPEWIRE | {"pulseaudio-utils", "openbox"}, {"pulseaudio"}),
             ("test on PipeWire", "test", "pipewire wireplumber pipewire-pulse", "",
              {"pipewire-alsa", "dbus-daemon"}, {"pulseaudio", "pipewire", "pipewire-pulse"}),
             ("play where part is there", "play", "cmake ninja-build", ":0",
@@ -85,7 +88,7 @@ class SetupTest(unittest.TestCase):
                 self.assertEqual(len(packages), len(asked), "a package asked for twice")
 
     def test_nothing_missing_asks_apt_nothing(self):
-        for role in ("play", "test"):
+        for role in ("play", "release video", "test"):
             with self.subTest(role):
                 s = Setup(self.tmp.name, role, installed="*", display="")
                 self.assertEqual((s.status, s.out, s.calls), (0, "", []))
