@@ -424,8 +424,11 @@ TEST(Release, PlaysFromRootWithEveryFileOnRuntimePackagesAndEscapeEndsIt)
     for (const std::string &l : lines_of(read_file(release.folder + "/README.txt")))
         if (l.find("apt-get install ") != std::string::npos)
             line = l.substr(l.find("apt-get install ") + 16);
-    std::vector<std::string> listed = words_of(line);
-    EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), linked_packages)
+    std::set<std::string> listed;
+    for (const std::string &word : words_of(line))
+        if (word[0] != '-')  // apt's options
+            listed.insert(word);
+    EXPECT_EQ(listed, linked_packages)
         << "the README's apt-get line: " << line;
     std::string names;
     for (const std::string &p : loaded_packages)
