@@ -31,6 +31,7 @@ float syn_curve_at(const SynCurve *c, double t, float dflt)
 }
 
 static const int CHUNK = 16384;
+static const double LOW_CUT_HZ = 30.0;  // the master's high-pass
 static const int SUB = 256;  // automation and cutoff steps inside a chunk
 
 struct TrackState {
@@ -208,9 +209,10 @@ void syn_render(SynSong *song, const SynRenderOptions *opt, SynMix *out)
     syn_delay_init(&delay, 2.0, 0.42f, 4500.0);
     SynReverb reverb;
     syn_reverb_init(&reverb, song->reverb_size, song->reverb_t60, song->reverb_damp, 0.018);
-    SynDcBlock dc[2];
-    syn_dcblock_init(&dc[0], 8.0);
-    syn_dcblock_init(&dc[1], 8.0);
+    // Below this no speaker plays anything useful: rumble there only costs headroom.
+    SynLowCut lowcut[2];
+    syn_lowcut_init(&lowcut[0], LOW_CUT_HZ);
+    syn_lowcut_init(&lowcut[1], LOW_CUT_HZ);
     SynCompressor glue;
     syn_comp_init(&glue, -10.0, 1.6, 0.03, 0.3, 0.0);
     std::vector<float> rev_l(CHUNK), rev_r(CHUNK), del_l(CHUNK), del_r(CHUNK), wet_l(CHUNK), wet_r(CHUNK);
@@ -278,8 +280,8 @@ void syn_render(SynSong *song, const SynRenderOptions *opt, SynMix *out)
         }
         syn_reverb_run(&reverb, rev_l.data(), rev_r.data(), wet_l.data(), wet_r.data(), n);
         for (int i = 0; i < n; i++) {
-            ml[i] = syn_dcblock_run(&dc[0], ml[i] + wet_l[i]);
-            mr[i] = syn_dcblock_run(&dc[1], mr[i] + wet_r[i]);
+            ml[i] = syn_lowcut_run(&lowcut[0], ml[i] + wet_l[i]);
+            mr[i] = syn_lowcut_run(&lowcut[1], mr[i] + wet_r[i]);
         }
         syn_comp_run(&glue, ml.data(), mr.data(), n);
         for (int i = 0; i < n; i++) {

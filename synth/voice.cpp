@@ -1,5 +1,5 @@
 // Voice rendering: the patch voice (unison oscillators, phase modulation,
-// sub, noise, low cut, filter, drive, overtones, amplitude); drum hits are in drum.cpp.
+// sub, noise, filter, drive, low cut, overtones, amplitude); drum hits are in drum.cpp.
 #include "voice.h"
 
 #include "drum.h"
@@ -181,19 +181,15 @@ static void render_patch(SynVoice *v, float *l, float *r, int n)
         if (p->noise_level != 0.0f) common += p->noise_level * syn_rng_bipolar(&v->rng);
         if (!stereo) {
             float m = 0.5f * (sl + sr) * 1.41421356f + common;
-            if (p->low_cut > 0.0f) m = syn_svf_mode(&v->low[0], m, FILTER_HP);
             if (p->filter_mode == FILTER_LADDER) m = syn_ladder_run(&v->ladder[0], m);
             else if (p->filter_mode != FILTER_OFF) m = syn_svf_mode(&v->svf[0], m, p->filter_mode);
             if (p->drive > 0.0f) m = syn_soft_clip(m * p->drive) * drive_norm;
+            if (p->low_cut > 0.0f) m = syn_svf_mode(&v->low[0], m, FILTER_HP);
             if (p->overtones > 0.0f) m += overtones(&v->over[0], m, p->overtones);
             sl = sr = m * 0.70710678f;
         } else {
             sl += common * 0.70710678f;
             sr += common * 0.70710678f;
-            if (p->low_cut > 0.0f) {
-                sl = syn_svf_mode(&v->low[0], sl, FILTER_HP);
-                sr = syn_svf_mode(&v->low[1], sr, FILTER_HP);
-            }
             if (p->filter_mode == FILTER_LADDER) {
                 sl = syn_ladder_run(&v->ladder[0], sl);
                 sr = syn_ladder_run(&v->ladder[1], sr);
@@ -204,6 +200,10 @@ static void render_patch(SynVoice *v, float *l, float *r, int n)
             if (p->drive > 0.0f) {
                 sl = syn_soft_clip(sl * p->drive) * drive_norm;
                 sr = syn_soft_clip(sr * p->drive) * drive_norm;
+            }
+            if (p->low_cut > 0.0f) {
+                sl = syn_svf_mode(&v->low[0], sl, FILTER_HP);
+                sr = syn_svf_mode(&v->low[1], sr, FILTER_HP);
             }
             if (p->overtones > 0.0f) {
                 sl += overtones(&v->over[0], sl, p->overtones);

@@ -41,8 +41,8 @@ struct SynPatch {
     float glide;         // seconds to a new pitch (mono patches)
     float vibrato_hz, vibrato_cents, vibrato_delay;
     float pitch_env_semis, pitch_env_decay;
-    float low_cut;       // Hz of a two-pole high-pass before the filter, 0 none
     float drive;         // 0 none; otherwise soft-clip pre-gain after the filter
+    float low_cut;       // Hz of a two-pole high-pass after the drive (trims a fundamental, stops DC), 0 none
     float overtones;     // a hard-driven copy of the tone, high-passed at SYN_OVERTONE_HZ, added at this level
     bool mono;           // one voice; new notes glide and retrigger from the current level
 };

@@ -227,6 +227,7 @@ static SynPatch bass()
     p.filter_env = {0.002f, 0.2f, 0.15f, 0.1f};
     p.amp_env = {0.003f, 0.3f, 0.85f, 0.06f};
     p.drive = 1.5f;
+    p.low_cut = 25.0f;  // the ladder's skew leaves an offset under each note
     p.overtones = 0.4f;
     p.gain = 0.7f;
     p.vel_sens = 0.4f;
@@ -398,6 +399,7 @@ static SynPatch epiano()
     p.semis2 = 24.0f;
     p.level2 = 0.06f;
     p.amp_env = {0.002f, 3.0f, 0.0f, 0.35f};
+    p.low_cut = 25.0f;  // a 1:1 pair's difference tone sits at 0 Hz
     p.gain = 0.36f;
     p.vel_sens = 0.8f;
     return p;
