@@ -214,7 +214,8 @@ void syn_render(SynSong *song, const SynRenderOptions *opt, SynMix *out)
     syn_lowcut_init(&lowcut[0], LOW_CUT_HZ);
     syn_lowcut_init(&lowcut[1], LOW_CUT_HZ);
     SynCompressor glue;
-    syn_comp_init(&glue, -10.0, 1.6, 0.03, 0.3, 0.0);
+    // Glue, gently: it binds the mix without levelling a loud passage with a quiet one.
+    syn_comp_init(&glue, -8.0, 1.3, 0.03, 0.3, 0.0);
     std::vector<float> rev_l(CHUNK), rev_r(CHUNK), del_l(CHUNK), del_r(CHUNK), wet_l(CHUNK), wet_r(CHUNK);
     std::vector<double> ml(CHUNK), mr(CHUNK);
     std::vector<float> fader(CHUNK);
@@ -325,13 +326,27 @@ static SynMasterReport report(const SynMix *out, double gain_db)
     return rep;
 }
 
+// The master's chain after the gain: the soft clipper rounds off the peaks
+// that stand out of a dense passage, from CLIP_KNEE_DB under the ceiling, and
+// the limiter holds the true peak at the ceiling. Rounding peaks costs little
+// loudness where holding the gain down costs much, so a louder passage stays
+// louder instead of being pressed level with the ones around it.
+static const double CLIP_KNEE_DB = 2.0, CLIP_TOP_DB = 4.0;  // under and over the ceiling
+static const double LIMIT_LOOKAHEAD = 0.003, LIMIT_RELEASE = 0.08;  // seconds
+
+static void finish(SynMix *out, double ceiling_db)
+{
+    syn_clip(out->l, out->r, syn_db_to_gain(ceiling_db - CLIP_KNEE_DB), syn_db_to_gain(ceiling_db + CLIP_TOP_DB));
+    syn_limit(out->l, out->r, ceiling_db, LIMIT_LOOKAHEAD, LIMIT_RELEASE);
+}
+
 SynMasterReport syn_master(const SynMix *in, SynMix *out, double target_lufs, double ceiling_db)
 {
     double gain_db = target_lufs - syn_loudness(in->l, in->r);
-    // The limiter takes a little loudness away; measure and make it up.
+    // The clipper and the limiter take a little loudness away; measure and make it up.
     for (int pass = 0; pass < 3; pass++) {
         gained(in, out, gain_db);
-        syn_limit(out->l, out->r, ceiling_db, 0.003, 0.12);
+        finish(out, ceiling_db);
         double got = syn_loudness(out->l, out->r);
         if (pass == 2 || (got - target_lufs < 0.05 && got - target_lufs > -0.05)) break;
         gain_db += target_lufs - got;
@@ -342,6 +357,6 @@ SynMasterReport syn_master(const SynMix *in, SynMix *out, double target_lufs, do
 SynMasterReport syn_master_fixed(const SynMix *in, SynMix *out, double gain_db, double ceiling_db)
 {
     gained(in, out, gain_db);
-    syn_limit(out->l, out->r, ceiling_db, 0.003, 0.12);
+    finish(out, ceiling_db);
     return report(out, gain_db);
 }
