@@ -46,8 +46,17 @@ void syn_onepole_set(SynOnePole *f, double hz)
     f->g = (float)(g / (1.0 + g));
 }
 
-void syn_dcblock_init(SynDcBlock *f, double hz)
+void syn_lowcut_init(SynLowCut *f, double hz)
 {
-    f->x1 = f->y1 = 0.0;
-    f->r = 1.0 - SYN_TWO_PI * hz / SYN_RATE;
+    // The two sections' q of a fourth-order Butterworth: 1 / (2 cos(pi/8)), 1 / (2 cos(3 pi/8)).
+    static const double Q[2] = {0.54119610014619698, 1.3065629648763766};
+    double g = prewarp(hz);
+    for (int s = 0; s < 2; s++) {
+        double k = 1.0 / Q[s];
+        f->k[s] = k;
+        f->a1[s] = 1.0 / (1.0 + g * (g + k));
+        f->a2[s] = g * f->a1[s];
+        f->a3[s] = g * f->a2[s];
+        f->ic1[s] = f->ic2[s] = 0.0;
+    }
 }

@@ -1,6 +1,6 @@
 // Filters: a trapezoidal state-variable filter (exact cutoff, stable under
 // fast modulation), a four-pole ladder with a saturating input, one-poles and
-// a DC blocker. Coefficients are set at control rate; states are flushed to
+// the master's low cut. Coefficients are set at control rate; states are flushed to
 // zero there too, so silence never leaves subnormal numbers circulating.
 #pragma once
 #include "dsp.h"
@@ -88,15 +88,22 @@ inline float syn_onepole_lp(SynOnePole *f, float x)
 }
 inline float syn_onepole_hp(SynOnePole *f, float x) { return x - syn_onepole_lp(f, x); }
 
-// First-order DC blocker at a few hertz, in double precision.
-struct SynDcBlock {
-    double x1, y1, r;
+// Fourth-order Butterworth high-pass in double precision, two trapezoidal
+// state-variable sections: the master's low cut, which also blocks DC.
+struct SynLowCut {
+    double ic1[2], ic2[2];
+    double a1[2], a2[2], a3[2], k[2];
 };
-void syn_dcblock_init(SynDcBlock *f, double hz);
-inline double syn_dcblock_run(SynDcBlock *f, double x)
+void syn_lowcut_init(SynLowCut *f, double hz);
+inline double syn_lowcut_run(SynLowCut *f, double x)
 {
-    double y = x - f->x1 + f->r * f->y1;
-    f->x1 = x;
-    f->y1 = syn_flush(y);
-    return y;
+    for (int s = 0; s < 2; s++) {
+        double v3 = x - f->ic2[s];
+        double v1 = f->a1[s] * f->ic1[s] + f->a2[s] * v3;
+        double v2 = f->ic2[s] + f->a2[s] * f->ic1[s] + f->a3[s] * v3;
+        f->ic1[s] = syn_flush(2.0 * v1 - f->ic1[s]);
+        f->ic2[s] = syn_flush(2.0 * v2 - f->ic2[s]);
+        x = x - f->k[s] * v1 - v2;
+    }
+    return x;
 }

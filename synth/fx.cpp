@@ -1,4 +1,4 @@
-// Delay, reverb, compressor and limiter.
+// Delay, reverb, compressor, clipper and limiter.
 #include "fx.h"
 
 #include <deque>
@@ -224,6 +224,23 @@ double syn_true_peak(const std::vector<float> &x)
         }
     }
     return best;
+}
+
+static float clip_sample(float x, double knee, double width)
+{
+    double a = x < 0 ? -x : x;
+    if (a <= knee) return x;
+    double e = syn_exp(-2.0 * (a - knee) / width);
+    a = knee + width * (1.0 - e) / (1.0 + e);
+    return (float)(x < 0 ? -a : a);
+}
+
+void syn_clip(std::vector<float> &l, std::vector<float> &r, double knee, double top)
+{
+    for (size_t i = 0; i < l.size(); i++) {
+        l[i] = clip_sample(l[i], knee, top - knee);
+        r[i] = clip_sample(r[i], knee, top - knee);
+    }
 }
 
 void syn_limit(std::vector<float> &l, std::vector<float> &r, double ceiling_db, double lookahead_s,

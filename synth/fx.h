@@ -1,5 +1,5 @@
 // Effects: a tempo-synced ping-pong delay, a feedback-delay-network reverb,
-// a compressor, and the master's true-peak look-ahead limiter.
+// a compressor, and the master's soft clipper and true-peak look-ahead limiter.
 #pragma once
 #include <vector>
 
@@ -47,6 +47,11 @@ void syn_comp_init(SynCompressor *c, double threshold_db, double ratio, double a
                    double makeup_db);
 void syn_comp_run(SynCompressor *c, double *l, double *r, int n);
 
+// Soft clipper on whole buffers: a sample up to `knee` (linear) passes as it
+// is; above, it bends along a tanh towards `top`, which it never reaches.
+// It rounds off the brief peaks of a dense passage (a kick on a bass note)
+// that would otherwise pull the limiter's gain down for a tenth of a second.
+void syn_clip(std::vector<float> &l, std::vector<float> &r, double knee, double top);
 // Look-ahead limiter on whole buffers: the gain reaches each true peak's
 // required level before the peak arrives (box-smoothed minimum), and
 // recovers with an exponential release. Works in place on both channels.

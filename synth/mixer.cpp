@@ -31,6 +31,7 @@ float syn_curve_at(const SynCurve *c, double t, float dflt)
 }
 
 static const int CHUNK = 16384;
+static const double LOW_CUT_HZ = 30.0;  // the master's high-pass
 static const int SUB = 256;  // automation and cutoff steps inside a chunk
 
 struct TrackState {
@@ -208,11 +209,13 @@ void syn_render(SynSong *song, const SynRenderOptions *opt, SynMix *out)
     syn_delay_init(&delay, 2.0, 0.42f, 4500.0);
     SynReverb reverb;
     syn_reverb_init(&reverb, song->reverb_size, song->reverb_t60, song->reverb_damp, 0.018);
-    SynDcBlock dc[2];
-    syn_dcblock_init(&dc[0], 8.0);
-    syn_dcblock_init(&dc[1], 8.0);
+    // Below this no speaker plays anything useful: rumble there only costs headroom.
+    SynLowCut lowcut[2];
+    syn_lowcut_init(&lowcut[0], LOW_CUT_HZ);
+    syn_lowcut_init(&lowcut[1], LOW_CUT_HZ);
     SynCompressor glue;
-    syn_comp_init(&glue, -10.0, 1.6, 0.03, 0.3, 0.0);
+    // Glue, gently: it binds the mix without levelling a loud passage with a quiet one.
+    syn_comp_init(&glue, -8.0, 1.3, 0.03, 0.3, 0.0);
     std::vector<float> rev_l(CHUNK), rev_r(CHUNK), del_l(CHUNK), del_r(CHUNK), wet_l(CHUNK), wet_r(CHUNK);
     std::vector<double> ml(CHUNK), mr(CHUNK);
     std::vector<float> fader(CHUNK);
@@ -278,8 +281,8 @@ void syn_render(SynSong *song, const SynRenderOptions *opt, SynMix *out)
         }
         syn_reverb_run(&reverb, rev_l.data(), rev_r.data(), wet_l.data(), wet_r.data(), n);
         for (int i = 0; i < n; i++) {
-            ml[i] = syn_dcblock_run(&dc[0], ml[i] + wet_l[i]);
-            mr[i] = syn_dcblock_run(&dc[1], mr[i] + wet_r[i]);
+            ml[i] = syn_lowcut_run(&lowcut[0], ml[i] + wet_l[i]);
+            mr[i] = syn_lowcut_run(&lowcut[1], mr[i] + wet_r[i]);
         }
         syn_comp_run(&glue, ml.data(), mr.data(), n);
         for (int i = 0; i < n; i++) {
@@ -323,13 +326,27 @@ static SynMasterReport report(const SynMix *out, double gain_db)
     return rep;
 }
 
+// The master's chain after the gain: the soft clipper rounds off the peaks
+// that stand out of a dense passage, from CLIP_KNEE_DB under the ceiling, and
+// the limiter holds the true peak at the ceiling. Rounding peaks costs little
+// loudness where holding the gain down costs much, so a louder passage stays
+// louder instead of being pressed level with the ones around it.
+static const double CLIP_KNEE_DB = 2.0, CLIP_TOP_DB = 4.0;  // under and over the ceiling
+static const double LIMIT_LOOKAHEAD = 0.003, LIMIT_RELEASE = 0.08;  // seconds
+
+static void finish(SynMix *out, double ceiling_db)
+{
+    syn_clip(out->l, out->r, syn_db_to_gain(ceiling_db - CLIP_KNEE_DB), syn_db_to_gain(ceiling_db + CLIP_TOP_DB));
+    syn_limit(out->l, out->r, ceiling_db, LIMIT_LOOKAHEAD, LIMIT_RELEASE);
+}
+
 SynMasterReport syn_master(const SynMix *in, SynMix *out, double target_lufs, double ceiling_db)
 {
     double gain_db = target_lufs - syn_loudness(in->l, in->r);
-    // The limiter takes a little loudness away; measure and make it up.
+    // The clipper and the limiter take a little loudness away; measure and make it up.
     for (int pass = 0; pass < 3; pass++) {
         gained(in, out, gain_db);
-        syn_limit(out->l, out->r, ceiling_db, 0.003, 0.12);
+        finish(out, ceiling_db);
         double got = syn_loudness(out->l, out->r);
         if (pass == 2 || (got - target_lufs < 0.05 && got - target_lufs > -0.05)) break;
         gain_db += target_lufs - got;
@@ -340,6 +357,6 @@ SynMasterReport syn_master(const SynMix *in, SynMix *out, double target_lufs, do
 SynMasterReport syn_master_fixed(const SynMix *in, SynMix *out, double gain_db, double ceiling_db)
 {
     gained(in, out, gain_db);
-    syn_limit(out->l, out->r, ceiling_db, 0.003, 0.12);
+    finish(out, ceiling_db);
     return report(out, gain_db);
 }

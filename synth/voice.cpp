@@ -1,9 +1,10 @@
 // Voice rendering: the patch voice (unison oscillators, phase modulation,
-// sub, noise, filter, drive, amplitude); drum hits are in drum.cpp.
+// sub, noise, filter, drive, low cut, overtones, amplitude); drum hits are in drum.cpp.
 #include "voice.h"
 
 #include "drum.h"
 
+#include <cmath>
 #include <cstring>
 
 SynPatch syn_patch_default()
@@ -14,6 +15,7 @@ SynPatch syn_patch_default()
     p.unison = 1;
     p.level1 = 1.0f;
     p.wave2 = WAVE_SAW;
+    p.sub_octave = -1;
     p.fm_ratio = 1.0f;
     p.fm_env = {0.002f, 0.3f, 1.0f, 0.2f};
     p.filter_mode = FILTER_OFF;
@@ -51,6 +53,10 @@ void syn_voice_start(SynVoice *v, const SynPatch *p, double pitch, float vel, in
         v->pan_r[i] = (float)(syn_sin(angle) * norm * 1.41421356);
     }
     v->lfo_phase = syn_rng_unit(&v->rng);
+    if (p->low_cut > 0.0f)
+        for (SynSvf &f : v->low) syn_svf_set(&f, p->low_cut, 0.707);
+    if (p->overtones > 0.0f)
+        for (SynSvf &f : v->over) syn_svf_set(&f, SYN_OVERTONE_HZ, 0.707);
     syn_env_init(&v->amp, &p->amp_env);
     syn_env_init(&v->fenv, &p->filter_env);
     syn_env_init(&v->menv, &p->fm_env);
@@ -99,9 +105,13 @@ static void patch_control(SynVoice *v)
         v->inc2 = hz2 / SYN_RATE;
         v->table2 = syn_table(p->wave2, hz2);
     }
-    v->inc_sub = 0.5 * hz / SYN_RATE;
+    v->inc_sub = std::ldexp(hz, p->sub_octave) / SYN_RATE;
     v->inc_mod = hz * p->fm_ratio / SYN_RATE;
     v->fm_depth = (float)(p->fm_index * v->menv.level / SYN_TWO_PI);
+    if (p->low_cut > 0.0f)
+        for (SynSvf &f : v->low) syn_svf_flush(&f);
+    if (p->overtones > 0.0f)
+        for (SynSvf &f : v->over) syn_svf_flush(&f);
     if (p->filter_mode != FILTER_OFF) {
         v->lfo_phase = syn_phase_wrap(v->lfo_phase + p->lfo_hz * SYN_CONTROL / SYN_RATE);
         double oct = p->keytrack * (pitch - 60.0) / 12.0 + p->env_octaves * v->fenv.level +
@@ -118,6 +128,13 @@ static void patch_control(SynVoice *v)
             }
         }
     }
+}
+
+// The tone clipped nearly square, its fundamental region cut: harmonics that
+// carry a low note on speakers that cannot play the note itself.
+static float overtones(SynSvf *hp, float x, float level)
+{
+    return level * syn_svf_mode(hp, syn_soft_clip(4.0f * x), FILTER_HP);
 }
 
 static void render_patch(SynVoice *v, float *l, float *r, int n)
@@ -167,6 +184,8 @@ static void render_patch(SynVoice *v, float *l, float *r, int n)
             if (p->filter_mode == FILTER_LADDER) m = syn_ladder_run(&v->ladder[0], m);
             else if (p->filter_mode != FILTER_OFF) m = syn_svf_mode(&v->svf[0], m, p->filter_mode);
             if (p->drive > 0.0f) m = syn_soft_clip(m * p->drive) * drive_norm;
+            if (p->low_cut > 0.0f) m = syn_svf_mode(&v->low[0], m, FILTER_HP);
+            if (p->overtones > 0.0f) m += overtones(&v->over[0], m, p->overtones);
             sl = sr = m * 0.70710678f;
         } else {
             sl += common * 0.70710678f;
@@ -181,6 +200,14 @@ static void render_patch(SynVoice *v, float *l, float *r, int n)
             if (p->drive > 0.0f) {
                 sl = syn_soft_clip(sl * p->drive) * drive_norm;
                 sr = syn_soft_clip(sr * p->drive) * drive_norm;
+            }
+            if (p->low_cut > 0.0f) {
+                sl = syn_svf_mode(&v->low[0], sl, FILTER_HP);
+                sr = syn_svf_mode(&v->low[1], sr, FILTER_HP);
+            }
+            if (p->overtones > 0.0f) {
+                sl += overtones(&v->over[0], sl, p->overtones);
+                sr += overtones(&v->over[1], sr, p->overtones);
             }
         }
         float g = a * v->amp_gain;

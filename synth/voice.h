@@ -10,6 +10,8 @@
 #include "osc.h"
 
 constexpr int SYN_MAX_UNISON = 7;
+// Where small speakers begin to play: a bass's overtones layer lies above it.
+constexpr double SYN_OVERTONE_HZ = 150.0;
 
 struct SynPatch {
     SynWave wave1;
@@ -19,7 +21,8 @@ struct SynPatch {
     float level1;
     SynWave wave2;
     float semis2, cents2, level2;
-    float sub_level;     // sine an octave below
+    float sub_level;     // a sine under the note...
+    int sub_octave;      // ...this many octaves from it: -1 an octave below, 0 on the fundamental
     float noise_level;
     // Phase modulation of the oscillators by a sine at fm_ratio x pitch.
     float fm_ratio, fm_index;
@@ -39,6 +42,8 @@ struct SynPatch {
     float vibrato_hz, vibrato_cents, vibrato_delay;
     float pitch_env_semis, pitch_env_decay;
     float drive;         // 0 none; otherwise soft-clip pre-gain after the filter
+    float low_cut;       // Hz of a two-pole high-pass after the drive (trims a fundamental, stops DC), 0 none
+    float overtones;     // a hard-driven copy of the tone, high-passed at SYN_OVERTONE_HZ, added at this level
     bool mono;           // one voice; new notes glide and retrigger from the current level
 };
 
@@ -61,6 +66,8 @@ struct SynVoice {
     SynEnv amp, fenv, menv;
     SynSvf svf[2];
     SynLadder ladder[2];
+    SynSvf low[2];   // the patch's low cut
+    SynSvf over[2];  // the overtone layer's high-pass
     float fm_depth, amp_gain;
     float cutoff_octaves;  // the track's cutoff automation, set before each block
     SynRng rng;

@@ -37,11 +37,12 @@ static SynTrack synth(const char *name, const SynPatch &p, float level_db, float
 // The kit. `tone` brightens a drum (0 dark .. 1 bright), `length` stretches
 // its decay.
 
-// A sine falling two and a half octaves onto 44 Hz, a band of noise for the click, saturated.
+// A sine falling two and a half octaves onto 52 Hz (a body that small speakers
+// still sketch), a band of noise for the click, saturated.
 static SynDrum kick(float tone)
 {
     SynDrum d = syn_drum_default();
-    d.tone.hz = 44.0;
+    d.tone.hz = 52.0;
     d.tone.sweep = SWEEP_OCTAVES;
     d.tone.sweep_depth = 2.6;
     d.tone.sweep_decay = 0.028;
@@ -158,11 +159,12 @@ static SynDrum tom()
     return d;
 }
 
-// A deep, slowly falling boom and a rumble whose low-pass closes with it.
+// A deep, slowly falling boom and a rumble whose low-pass closes with it
+// (high-passed, so that the rumble spends nothing under the boom).
 static SynDrum impact()
 {
     SynDrum d = syn_drum_default();
-    d.tone.hz = 38.0;
+    d.tone.hz = 48.0;
     d.tone.sweep = SWEEP_OCTAVES;
     d.tone.sweep_depth = 1.5;
     d.tone.sweep_decay = 0.22;
@@ -170,6 +172,7 @@ static SynDrum impact()
     d.tone.amp.level = 1.4f;
     d.tone.amp.drive = 1.0f;
     d.noise.filter[0] = {FILTER_LP, 150.0, 0.8, SWEEP_WITH_PITCH, 9000.0};
+    d.noise.filter[1] = {FILTER_HP, 45.0, 0.7, SWEEP_NONE, 0.0};
     d.noise.amp.decay = 0.35;
     d.noise.amp.level = 0.8f;
     d.gain = 0.9f;
@@ -207,13 +210,15 @@ static SynDrum swell()
     return d;
 }
 
-// Round bass: saw and sub through the ladder, a plucked filter envelope.
+// Round bass: saw and a sine on its fundamental through the ladder, a plucked
+// filter envelope, driven for harmonics that small speakers can play.
 static SynPatch bass()
 {
     SynPatch p = syn_patch_default();
     p.wave1 = WAVE_SAW;
     p.level1 = 0.55f;
-    p.sub_level = 0.9f;
+    p.sub_level = 0.45f;
+    p.sub_octave = 0;
     p.filter_mode = FILTER_LADDER;
     p.cutoff = 260.0f;
     p.resonance = 0.35f;
@@ -221,13 +226,16 @@ static SynPatch bass()
     p.env_octaves = 2.4f;
     p.filter_env = {0.002f, 0.2f, 0.15f, 0.1f};
     p.amp_env = {0.003f, 0.3f, 0.85f, 0.06f};
-    p.drive = 1.3f;
+    p.drive = 1.5f;
+    p.low_cut = 25.0f;  // the ladder's skew leaves an offset under each note
+    p.overtones = 0.4f;
     p.gain = 0.7f;
     p.vel_sens = 0.4f;
     return p;
 }
 
-// Heavy detuned bass for the monster and the chase.
+// Heavy detuned bass for the monster and the chase. Its roots go down to D1,
+// so its fundamental is trimmed and the drive carries it as harmonics.
 static SynPatch reese()
 {
     SynPatch p = syn_patch_default();
@@ -236,7 +244,9 @@ static SynPatch reese()
     p.detune_cents = 24.0f;
     p.width = 0.0f;
     p.level1 = 0.7f;
-    p.sub_level = 0.75f;
+    p.sub_level = 0.35f;
+    p.sub_octave = 0;
+    p.low_cut = 50.0f;
     p.filter_mode = FILTER_LADDER;
     p.cutoff = 380.0f;
     p.resonance = 0.3f;
@@ -247,6 +257,7 @@ static SynPatch reese()
     p.lfo_octaves = 0.45f;
     p.amp_env = {0.004f, 0.5f, 0.9f, 0.07f};
     p.drive = 2.0f;
+    p.overtones = 0.15f;
     p.gain = 0.6f;
     p.vel_sens = 0.3f;
     return p;
@@ -388,6 +399,7 @@ static SynPatch epiano()
     p.semis2 = 24.0f;
     p.level2 = 0.06f;
     p.amp_env = {0.002f, 3.0f, 0.0f, 0.35f};
+    p.low_cut = 25.0f;  // a 1:1 pair's difference tone sits at 0 Hz
     p.gain = 0.36f;
     p.vel_sens = 0.8f;
     return p;

@@ -1,18 +1,19 @@
-// A windowed power spectrum for the oscillator tests (radix-2 FFT, 4-term
-// Blackman-Harris window: side lobes at -92 dB).
+// A power spectrum for the synthesizer's tests (radix-2 FFT), windowed by a
+// 4-term Blackman-Harris window (side lobes at -92 dB) unless the signal
+// starts and ends in silence inside the buffer, where no window is needed.
 #pragma once
 #include <cmath>
 #include <complex>
 #include <vector>
 
-inline std::vector<double> power_spectrum_db(const std::vector<double> &x)
+inline std::vector<double> power_spectrum_db(const std::vector<double> &x, bool window = true)
 {
     size_t n = x.size();
     std::vector<std::complex<double>> a(n);
     for (size_t i = 0; i < n; i++) {
         double t = 2.0 * M_PI * i / n;
         double w = 0.35875 - 0.48829 * cos(t) + 0.14128 * cos(2 * t) - 0.01168 * cos(3 * t);
-        a[i] = x[i] * w;
+        a[i] = window ? x[i] * w : x[i];
     }
     for (size_t i = 1, j = 0; i < n; i++) {
         size_t bit = n >> 1;
