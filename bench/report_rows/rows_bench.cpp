@@ -1,5 +1,4 @@
-// Frame times of every timeline row at 1024 x 768, and the fill floor beside
-// them: plays the timeline from 0 at 60 frames a second with the frame
+// Frame times of every timeline row, and the fill floor beside them: plays the timeline from 0 at 60 frames a second with the frame
 // renderer's player (frames outside the sample drawn with every fragment
 // scissored away, the screen-copy row always in full, so each row sees the GL
 // state of a real run), times sampled frames of each row in full (draw,
@@ -8,14 +7,18 @@
 // saved around it.
 // Interleaving the two keeps the ratio honest on a machine whose load moves.
 //
-//   nimbora-bench-rows [SAMPLES [END [ROW]]]
+//   nimbora-bench-rows [--size WxH] [SAMPLES [END [ROW]]]
+//     --size: the window's size (default 1024x768, the demo's mode). The
+//     picture in it is the demo's: 4:3, as large as fits, centred, the bars
+//     beside it cleared black each frame (FitPicture, BeginPicture), and the
+//     fill floor's quad covers the picture in the same way.
 //     SAMPLES frames a row are timed (default 30); the last row runs to END s
 //     (default 351). With ROW, every frame of that row is drawn in full and
 //     "profile: row ROW starts, pid P" is printed (then a 1 s pause) as it
 //     starts, so a profiler can attach:  perf record -g -p P -- sleep 10
 // The demo's directory is NIMBORA_DEMO_DIR from the environment when set (a
 // variant of the content), else the build's.
-// Prints one line per row (median and 95th percentile, ms, the median's ratio
+// Prints the window and the picture (x y width height), one line per row (median and 95th percentile, ms, the median's ratio
 // to the floor's, and the median CPU time of all the process's threads) and the floor,
 // then the heap's high-water mark of the process (VmHWM).
 #include <unistd.h>
@@ -32,6 +35,10 @@
 #include "frame_window.h"
 #include "glapi.h"
 #include "nimbora.h"
+#include "qx_x11.h"
+
+// ---- the picture in the window, as FitPicture placed it ----
+static GLint picture[4];
 
 static double now_ms()
 {
@@ -71,6 +78,7 @@ static double fill_floor_frame(GLuint tex)
     glUseProgram(0);
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_SCISSOR_TEST);
+    glScissor(picture[0], picture[1], picture[2], picture[3]);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_LIGHTING);
@@ -79,6 +87,7 @@ static double fill_floor_frame(GLuint tex)
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 
     double t0 = now_ms();
+    BeginPicture();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBegin(GL_QUADS);
     glColor4f(1, 1, 1, 1);
@@ -88,6 +97,7 @@ static double fill_floor_frame(GLuint tex)
     glTexCoord2f(1, 1); glVertex3f(1, 1, 0);
     glTexCoord2f(0, 1); glVertex3f(-1, 1, 0);
     glEnd();
+    EndPicture();
     finish_and_swap();
     double ms = now_ms() - t0;
 
@@ -133,20 +143,31 @@ static long vm_hwm_kb()
 
 int main(int argc, char **argv)
 {
+    int width = 1024, height = 768;
+    if (argc > 2 && !strcmp(argv[1], "--size")) {
+        if (sscanf(argv[2], "%dx%d", &width, &height) != 2 || width < 4 || height < 3) {
+            printf("rows_bench: the size must be WIDTHxHEIGHT, not %s\n", argv[2]);
+            return 2;
+        }
+        argc -= 2;
+        argv += 2;
+    }
     int samples = argc > 1 ? std::max(1, atoi(argv[1])) : 30;
     double end = argc > 2 ? atof(argv[2]) : 351;
     int profiled = argc > 3 ? atoi(argv[3]) - 1 : -1;
     bool announced = false;
     // Another demo directory (a variant of the content) may be given.
     const char *demo = getenv("NIMBORA_DEMO_DIR") ? getenv("NIMBORA_DEMO_DIR") : NIMBORA_DEMO_DIR;
-    if (chdir(demo) != 0 || !openFrameWindow(1024, 768)) {
+    if (chdir(demo) != 0 || !openFrameWindow(width, height)) {
         printf("rows_bench: cannot run in %s with a display\n", demo);
         return 1;
     }
-    init_nimbora(1024, 768);
+    init_nimbora(1024, 768);  // as the demo, whatever its window's size
+    FitPicture(width, height);
+    glGetIntegerv(GL_VIEWPORT, picture);
 
     const int fps = 60;
-    FramePlayer player = startPlayer(fps);
+    FramePlayer player = startPlayer(fps);  // after FitPicture: its scissor box is the empty one
     std::vector<double> row_ms[TIMELINE_ROWS], row_cpu[TIMELINE_ROWS], floor_ms;
     long first[TIMELINE_ROWS], stride[TIMELINE_ROWS];
     for (int r = 0; r < TIMELINE_ROWS; r++) {
@@ -168,8 +189,19 @@ int main(int argc, char **argv)
             sleep(1);
             announced = true;
         }
+        // A frame drawn in full is drawn as the demo draws it, bars and all;
+        // the others keep the player's empty scissor box.
+        bool full = timed || watched || frameNeedsPixels(stepTime(player));
         double t0 = now_ms(), c0 = cpu_ms();
+        if (full) {
+            glScissor(picture[0], picture[1], picture[2], picture[3]);
+            BeginPicture();
+        }
         playStep(&player, timed || watched);
+        if (full) {
+            EndPicture();
+            glScissor(0, 0, 0, 0);
+        }
         if (timed) {
             finish_and_swap();
             row_ms[row].push_back(now_ms() - t0);
@@ -184,6 +216,8 @@ int main(int argc, char **argv)
     const char *threads = getenv("LP_NUM_THREADS");
     printf("rows: %s, LP_NUM_THREADS=%s, %d frames a row\n", (const char *)glGetString(GL_RENDERER),
            threads ? threads : "(unset)", samples);
+    printf("window %d %d picture %d %d %d %d\n", width, height, picture[0], picture[1], picture[2],
+           picture[3]);
     for (int r = 0; r < TIMELINE_ROWS; r++) {
         Figures f = figures(row_ms[r]);
         printf("row %d %s %zu %.2f %.2f %.2f %.2f\n", r + 1, timeline_rows[r].scene,
