@@ -401,39 +401,52 @@ static void zoom()
 
 static void credits()
 {
-    // 301-338 s: warm, with the theme once more, in D.
+    // 301-338 s: warm, with the theme once more, in D, back at the flight's
+    // tempo. No stop before it: the eye's last chord runs into the first name.
     hit(T_CRASH, S_CREDITS, 0, 0.6f, 4);
-    hit(T_IMPACT, S_CREDITS, 0, 0.3f, 4);
-    struct Part {
-        int s;
-        const char *prog;
-    } parts[] = {{S_CREDITS, "Dmaj7 Gmaj7 D A/C# Bm7 Gmaj7"},
-                 {S_CREDITS2, "D/F# A Gmaj7 A7sus4"},
-                 {S_TITLE, "Dmaj7 A/C# Bm7 Gmaj7 Em7 A7sus4"}};
-    for (const Part &p : parts) {
-        int bars = score_sections[p.s].bars;
-        bool title = p.s == S_TITLE;
-        beat(T_KICK, p.s, 0, title ? "X.......X.x....." : "X.......X.......", 0.8f, bars);
-        beat(T_RIM, p.s, 0, "....x.......x...", 0.7f, bars);
-        beat(T_HAT, p.s, 0, "x.x.x.x.x.x.x.xo", 0.55f, bars);
-        if (title) {
-            beat(T_CLAP, p.s, 0, "....X.......X...", 0.7f, bars);
-            beat(T_OPEN_HAT, p.s, 0, "..x...x...x...x.", 0.45f, bars);
-        }
-        score_stabs(T(T_EPIANO), at(p.s, 0, 0.25), p.prog, 4, "x.....x...x.....", 62, 0.65f, 1.6f);
-        score_bass(T(T_BASS), at(p.s, 0, 0.25), p.prog, 4, "r.....r...r...t.", 38, 0.7f);
-        score_pad(T(T_PAD), at(p.s, 0, 1), p.prog, 4, 64, title ? 0.5f : 0.35f, false, 0.1);
-    }
-    score_melody(T(T_FLUTE), at(S_CREDITS, 2, 0.5), THEME_A, 0.7f, -2);
-    score_melody(T(T_FLUTE), at(S_CREDITS2, 0, 0.5), THEME_B, 0.7f, -2);
-    hit(T_CRASH, S_CREDITS2, 0, 0.5f, 4);
-    hit(T_CRASH, S_TITLE, 0, 0.8f, 4);
-    score_melody(T(T_SUPERSAW), at(S_TITLE, 0, 0.5), THEME_A, 0.7f, 10);
-    score_melody(T(T_LEAD), at(S_TITLE, 0, 0.5), THEME_A, 0.6f, -2);
-    score_arp(T(T_BELL), at(S_TITLE, 0, 0.5), "Dmaj7 A/C# Bm7 Gmaj7 Em7 A7sus4", 4, "0+ 1+ 2+ 3+", 74, 0.4f, 0.8f);
-    score_melody(T(T_SUPERSAW), at(S_TITLE, 4, 0.5), "G5 - - F#5 E5 - D5 - | E5 - - - - - - -", 0.7f);
-    score_melody(T(T_LEAD), at(S_TITLE, 4, 0.5), "G4 - - F#4 E4 - D4 - | E4 - - - - - C#4 -", 0.6f);
-    swell(S_TITLE, 6, 4, 0.6f);
+    const char *names = "Dmaj7 Gmaj7 A7sus4 D A/C# Bm7 Gmaj7";
+    beat(T_KICK, S_CREDITS, 0, "X.......X.......", 0.8f, 7);
+    beat(T_RIM, S_CREDITS, 0, "....x.......x...", 0.7f, 7);
+    beat(T_HAT, S_CREDITS, 0, "x.x.x.x.x.x.x.xo", 0.55f, 3);
+    beat(T_HAT, S_CREDITS, 3, "x.xox.x.x.xox.xo", 0.55f, 4);
+    score_stabs(T(T_EPIANO), at(S_CREDITS, 0, 0.25), names, 4, "x.....x...x.....", 62, 0.65f, 1.6f);
+    score_bass(T(T_BASS), at(S_CREDITS, 0, 0.25), names, 4, "r.....r...r...t.", 38, 0.7f);
+    score_pad(T(T_PAD), at(S_CREDITS, 0, 1), names, 4, 64, 0.35f, false, 0.1);
+    score_melody(T(T_FLUTE), at(S_CREDITS, 3, 0.5), THEME_A, 0.7f, -2);
+    // 315 s: the third name, in bars of two beats; the last is a pickup
+    // without kick into the title.
+    const int c2 = S_CREDITS2;
+    hit(T_CRASH, c2, 0, 0.5f, 4);
+    const char *third = "D/F# A Gmaj7 A7sus4 A7sus4";
+    beat(T_KICK, c2, 0, "X.......X.x.....", 0.8f, 4);
+    beat(T_RIM, c2, 0, "....x.......x..o", 0.7f, 4);
+    beat(T_HAT, c2, 0, "x.x.x.x.x.x.x.xo", 0.55f, 4);
+    beat(T_OPEN_HAT, c2, 0, "..............x.", 0.4f, 4);
+    beat(T_SNARE, c2, 8, "x.x.xxxx", 0.55f);
+    beat(T_TOM, c2, 8, "....x.x.", 0.5f, 1, 45);
+    score_stabs(T(T_EPIANO), at(c2, 0, 0.25), third, 4, "x.....x...x.....", 62, 0.65f, 1.6f);
+    score_bass(T(T_BASS), at(c2, 0, 0.25), third, 4, "r.....r...r...t.", 38, 0.7f);
+    score_pad(T(T_PAD), at(c2, 0, 1), third, 4, 64, 0.35f, false, 0.1);
+    score_melody(T(T_FLUTE), at(c2, 0, 0.5), THEME_B, 0.7f, -2);
+    // 324 s: the title, the theme on the saws.
+    const int s = S_TITLE;
+    hit(T_CRASH, s, 0, 0.8f, 4);
+    const char *prog = "Dmaj7 A/C# Bm7 Gmaj7 Em7 A7sus4 A7";
+    beat(T_KICK, s, 0, "X.......X.x.....", 0.8f, 6);
+    beat(T_RIM, s, 0, "....x.......x...", 0.7f, 6);
+    beat(T_HAT, s, 0, "x.x.x.x.x.x.x.xo", 0.55f, 7);
+    beat(T_CLAP, s, 0, "....X.......X...", 0.7f, 6);
+    beat(T_OPEN_HAT, s, 0, "..x...x...x...x.", 0.45f, 6);
+    beat(T_SNARE, s, 6, "....x...x.x.xxxx", 0.5f);
+    score_stabs(T(T_EPIANO), at(s, 0, 0.25), prog, 4, "x.....x...x.....", 62, 0.65f, 1.6f);
+    score_bass(T(T_BASS), at(s, 0, 0.25), prog, 4, "r.....r...r...t.", 38, 0.7f);
+    score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 64, 0.5f, false, 0.1);
+    score_melody(T(T_SUPERSAW), at(s, 0, 0.5), THEME_A, 0.7f, 10);
+    score_melody(T(T_LEAD), at(s, 0, 0.5), THEME_A, 0.6f, -2);
+    score_arp(T(T_BELL), at(s, 0, 0.5), prog, 4, "0+ 1+ 2+ 3+", 74, 0.4f, 0.8f);
+    score_melody(T(T_SUPERSAW), at(s, 4, 0.5), "G5 - - F#5 E5 - D5 - | E5 - - - - - - - | C#5 - - - E5 - - -", 0.7f);
+    score_melody(T(T_LEAD), at(s, 4, 0.5), "G4 - - F#4 E4 - D4 - | E4 - - - - - C#4 - | A4 - - - G4 - - -", 0.6f);
+    swell(s, 7, 4, 0.6f);
 }
 
 static void close()

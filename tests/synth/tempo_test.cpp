@@ -1,9 +1,10 @@
 // The tempo map follows the cue sheet: every scene change of the pictures is
 // a section's downbeat, after a full stop, every section starts on a time of
-// the sheet, and the bars of each fill it to the next.
+// the sheet, and the bars of each fill it to the next (or to its held breath).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "cue_sheet.h"
@@ -70,9 +71,30 @@ TEST(TempoMap, EverySectionStartsOnTheSheetAndItsBarsFillItToTheNext)
         EXPECT_GT(sec.start, score_sections[s - 1].start) << sec.name;
     }
     for (int s = 0; s < score_section_count; s++)
-        EXPECT_NEAR(score_bar_time(s, score_sections[s].bars), score_section_end(s), 1e-9) << score_sections[s].name;
+        EXPECT_NEAR(score_bar_time(s, score_sections[s].bars) + score_sections[s].hold, score_section_end(s), 1e-9)
+            << score_sections[s].name;
     EXPECT_EQ(score_section_end(score_section_count - 1), cue_mark("closing_faded"));
     EXPECT_GT(score_length, score_fade_end);
+}
+
+// A groove that runs on over a lesser cue keeps its tempo: the chase from the
+// escape to the end of the burst, the credits from the first name to the title.
+TEST(TempoMap, EachGrooveRunsAtOneTempo)
+{
+    const struct {
+        const char *first, *last;
+        double bpm;
+    } grooves[] = {{"escape", "burst", 160.0}, {"credits", "title", 120.0}};
+    for (const auto &g : grooves) {
+        int first = -1, last = -1;
+        for (int s = 0; s < score_section_count; s++) {
+            if (std::string(score_sections[s].name) == g.first) first = s;
+            if (std::string(score_sections[s].name) == g.last) last = s;
+        }
+        ASSERT_GE(first, 0) << g.first;
+        ASSERT_GT(last, first) << g.last;
+        for (int s = first; s <= last; s++) EXPECT_NEAR(60.0 / score_beat(s), g.bpm, 1e-9) << score_sections[s].name;
+    }
 }
 
 // Every mark of the sheet lies inside one window.
