@@ -38,6 +38,19 @@ static void swell(int s, double end_bar, double beats, float vel)
 {
     score_note(T(T_SWELL), s, end_bar - beats / score_sections[s].beats, beats, 60.0f, vel);
 }
+// A downbeat that runs in without a stop: over the last `beats` beats of
+// the section before, the band sinks by `db` under its swell or riser, and is
+// back on the downbeat.
+static void sink_into(int s, double beats, float db)
+{
+    double t = score_sections[s].start;
+    for (int i = 0; i < T_TRACK_COUNT; i++) {
+        if (i == T_RISER || i == T_SWELL || i == T_CRASH || i == T_IMPACT) continue;
+        syn_curve_add(&T(i)->level, t - beats * score_beat(s - 1), 0.0f);
+        syn_curve_add(&T(i)->level, t - 0.01, -db);
+        syn_curve_add(&T(i)->level, t, 0.0f);
+    }
+}
 // The downbeat of a new section: an impact and a crash.
 static void landing(int s, float vel)
 {
@@ -119,8 +132,11 @@ static void flight()
                  "G#4 - - C#5 E5 - - - | F#5 - - E5 C#5 - A#4 - | C#5 - - - B4 - A4 - | B4 - - - - - - - |"
                  " D#5 - - - F#5 - - -",
                  0.7f);
+    // A soft kick from the third bar of it, so the pad breathes with it; none
+    // in the bar before the drop.
+    beat(T_KICK, s, 22, "X.......X.......", 0.5f, 2);
     beat(T_SNARE, s, 24, "x...x...x.x.xxxx", 0.55f);
-    riser(s, 25, 2, 0.8f);
+    riser(s, 25, 2, 0.5f);
     // 83 s: the drop, the theme on the big saws.
     hit(T_CRASH, s, 25, 0.9f, 4);
     hit(T_IMPACT, s, 25, 0.5f, 4);
@@ -226,13 +242,14 @@ static void broken()
     hit(T_TOM, s, 1.75, 0.6f, 1, 31);
     score_bass(T(T_REESE), at(s, 2, 1), "Eb - D -", 4, "r---", 26, 0.5f, 0.98f);
     beat(T_SNARE, s, 5, "........x.x.xxxx", 0.4f);
-    riser(s, 6, 1, 0.5f);
+    swell(s, 6, 4, 0.7f);
 }
 
 static void greetings()
 {
     const int s = S_GREET;
     const char *prog = "G Em C D G Em C D G Em C E7";
+    sink_into(s, 4, 15.0f);
     hit(T_CRASH, s, 0, 0.7f, 4);
     beat(T_KICK, s, 0, "X.....x.X.......", 0.85f, 11);
     beat(T_KICK, s, 11, "X.....x.X...X.X.", 0.85f);
@@ -376,6 +393,8 @@ static void zoom()
     // Dreamy and spacious: no drums, long tails. After the climax the new
     // section has to be heard to begin on its downbeat, not when the burst
     // stops: a deep impact and a struck chord mark it.
+    swell(S_BURST, 18, 4, 0.8f);
+    sink_into(s, 2, 15.0f);
     hit(T_IMPACT, s, 0, 0.8f, 4);
     score_stabs(T(T_CHIME), at(s, 0, 1), "Dmaj9", 4, "X...", 74, 0.9f, 2.0f);
     score_pad(T(T_PAD), at(s, 0, 1), "Dmaj7 Bm9 Gmaj9", 4, 62, 0.5f, true, 0.3);
@@ -402,7 +421,9 @@ static void zoom()
 static void credits()
 {
     // 301-338 s: warm, with the theme once more, in D, back at the flight's
-    // tempo. No stop before it: the eye's last chord runs into the first name.
+    // tempo. No stop before it: the eye's last chord sinks under its riser
+    // into the first name.
+    sink_into(S_CREDITS, 4, 15.0f);
     hit(T_CRASH, S_CREDITS, 0, 0.6f, 4);
     const char *names = "Dmaj7 Gmaj7 A7sus4 D A/C# Bm7 Gmaj7";
     beat(T_KICK, S_CREDITS, 0, "X.......X.......", 0.8f, 7);
@@ -463,36 +484,80 @@ static void close()
                  0.6f);
 }
 
-// Each section's level on the fader: the calm ones well below the driven
-// ones. The fader moves in the last 20 ms before each change (4 ms after a
-// stop), so the step lands with the downbeat and never clicks. In the close it reaches silence
-// as the picture does; the reverb rings out after.
+// How each section is entered and its level on the fader, the calm ones
+// well below the driven ones and the burst above all. A scene change lands
+// after a stop of `stop` seconds (everything silent, the reverb ringing
+// through), after the held breath that ends the section before, or runs
+// straight into its downbeat; the fader moves in the last 20 ms before a
+// change (4 ms after a stop), so the step lands with the downbeat and never
+// clicks. In the close it reaches silence as the picture does; the reverb
+// rings out after.
+struct Entry {
+    float level;  // dB
+    double stop;  // seconds of silence before the downbeat; 0 runs into it
+};
+static const Entry entries[] = {
+    {-9, 0},       // logo
+    {-2, 0.2},     // flight: out of the logo's riser
+    {-3, 0.2},     // cave: the drop stops, then the blow
+    {-1, 0},       // forest
+    {-1, 0},       // shadow
+    {-7, 0.5},     // break: a beat of silence, then the screen breaks
+    {-6, 0},       // greetings: a reverse swell into it
+    {-1.5, 0.14},  // escape: a sixteenth's catch of breath
+    {-1, 0},       // teleport
+    {-8, 0},       // approach
+    {3.5, 0},      // burst: after the approach's held breath
+    {-8, 0},       // zoom: a reverse swell into it
+    {-10, 0},      // eye
+    {-3, 0},       // credits: the eye's chord runs into them
+    {-3, 0},       // credits2
+    {-2.5, 0},     // title
+    {-9, 0.2},     // close
+};
+static_assert(sizeof entries / sizeof entries[0] == S_CLOSE + 1, "one entry per section");
+
+// Moves of the fader inside a section, at a bar: the flight's breakdown sits
+// well under its drop.
+static const struct {
+    int section;
+    double bar;
+    float level;
+} moves[] = {{S_FLIGHT, 20, -5.5f}, {S_FLIGHT, 25, -1.0f}};
+
+static void fader_step(SynCurve *f, double t, float from, float to, double stop)
+{
+    if (stop > 0.0) {
+        syn_curve_add(f, t - stop - 0.025, from);
+        syn_curve_add(f, t - stop, from - 30.0f);
+        syn_curve_add(f, t - 0.004, from - 30.0f);
+    } else {
+        syn_curve_add(f, t - 0.02, from);
+    }
+    syn_curve_add(f, t, to);
+}
+
 static void section_levels()
 {
-    static const float level[] = {-9, 0, -3, 0, 0, -7, -6, 1, 1, -8, 4, -8, -10, -2, -2, 0, -9};
-    static_assert(sizeof level / sizeof level[0] == S_CLOSE + 1, "one level per section");
-    // The scene changes of the cue sheet: before each, everything stops for an
-    // eighth note (the reverb rings through), so the new section lands on a
-    // clean downbeat.
     SynCurve *f = &song->source_db;
-    for (int s = 0; s <= S_CLOSE; s++) {
+    float level = entries[0].level;
+    syn_curve_add(f, 0.0, level);
+    for (int s = 1; s <= S_CLOSE; s++) {
         double t = score_sections[s].start;
-        if (s > 0 && cue_at(t) == CUE_SCENE) {
-            double gap = 0.5 * score_beat(s - 1);
-            if (gap > 0.2) gap = 0.2;
-            syn_curve_add(f, t - gap - 0.025, level[s - 1]);
-            syn_curve_add(f, t - gap, level[s - 1] - 30.0f);
-            syn_curve_add(f, t - 0.004, level[s - 1] - 30.0f);
-        } else if (s > 0) {
-            syn_curve_add(f, t - 0.02, level[s - 1]);
-        }
-        syn_curve_add(f, t, level[s]);
+        double stop = entries[s].stop;
+        if (cue_at(t) == CUE_SCENE && score_sections[s - 1].hold > 0.0) stop = score_sections[s - 1].hold;
+        for (const auto &m : moves)
+            if (m.section == s - 1) {
+                fader_step(f, score_bar_time(m.section, m.bar), level, m.level, 0.0);
+                level = m.level;
+            }
+        fader_step(f, t, level, entries[s].level, stop);
+        level = entries[s].level;
     }
     double t = score_sections[S_CLOSE].start;
-    float l = level[S_CLOSE];
-    syn_curve_add(f, t + 4.0, l - 3.0f);
-    syn_curve_add(f, t + 7.5, l - 12.0f);
-    syn_curve_add(f, score_fade_end - 0.3, l - 40.0f);
+    syn_curve_add(f, t + 4.0, level - 3.0f);
+    syn_curve_add(f, t + 7.5, level - 12.0f);
+    syn_curve_add(f, score_fade_end - 0.3, level - 40.0f);
     syn_curve_add(f, score_fade_end, -120.0f);
 }
 
