@@ -365,8 +365,10 @@ static void burst()
     // The climax: the theme on everything, home in E.
     landing(s, 1.0f);
     const char *prog = "E B C#m A E B A B E B C#m A E B A B A B";
-    beat(T_KICK, s, 0, "X...X...X...X...", 1.0f, 17);
-    beat(T_KICK, s, 17, "X...X...X.X.XXXX", 1.0f);
+    // The kick and the bass a little under the rest, so the limiter leaves
+    // the climax its weight.
+    beat(T_KICK, s, 0, "X...X...X...X...", 0.8f, 17);
+    beat(T_KICK, s, 17, "X...X...X.X.XXXX", 0.8f);
     beat(T_CLAP, s, 0, "....X.......X...", 0.9f, 17);
     beat(T_SNARE, s, 0, "....x.......x...", 0.6f, 17);
     beat(T_SNARE, s, 17, "x.x.x.x.xxxxXXXX", 0.85f);
@@ -374,7 +376,7 @@ static void burst()
     beat(T_OPEN_HAT, s, 0, "..X...X...X...X.", 0.7f, 18);
     hit(T_CRASH, s, 8, 0.9f, 4);
     hit(T_CRASH, s, 16, 0.9f, 4);
-    score_bass(T(T_BASS), at(s, 0, 0.25), prog, 4, "..r.r.r...r.r.o.", 28, 0.9f);
+    score_bass(T(T_BASS), at(s, 0, 0.25), prog, 4, "..r.r.r...r.r.o.", 28, 0.75f);
     score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 64, 0.55f, false, 0.1);
     score_arp(T(T_PLUCK), at(s, 0, 0.25), prog, 4, "0 1 2 0+ 1 2 0+ 2 0 1 2 0+ 1+ 2 0+ 2", 67, 0.7f);
     score_melody(T(T_SUPERSAW), at(s, 0, 0.5), THEME, 0.9f);
@@ -394,8 +396,8 @@ static void zoom()
     // section has to be heard to begin on its downbeat, not when the burst
     // stops: a deep impact and a struck chord mark it.
     swell(S_BURST, 18, 4, 0.8f);
-    sink_into(s, 2, 15.0f);
-    hit(T_IMPACT, s, 0, 0.8f, 4);
+    sink_into(s, 2, 18.0f);
+    hit(T_IMPACT, s, 0, 0.9f, 4);
     score_stabs(T(T_CHIME), at(s, 0, 1), "Dmaj9", 4, "X...", 74, 0.9f, 2.0f);
     score_pad(T(T_PAD), at(s, 0, 1), "Dmaj7 Bm9 Gmaj9", 4, 62, 0.5f, true, 0.3);
     score_pad(T(T_AIR), at(s, 0, 1), "Dmaj9 - Gmaj9", 4, 76, 0.55f);
@@ -498,21 +500,21 @@ struct Entry {
 };
 static const Entry entries[] = {
     {-9, 0},       // logo
-    {-2, 0.2},     // flight: out of the logo's riser
+    {-3, 0.2},     // flight: out of the logo's riser
     {-3, 0.2},     // cave: the drop stops, then the blow
     {-1, 0},       // forest
-    {-1, 0},       // shadow
+    {-2, 0},       // shadow
     {-7, 0.5},     // break: a beat of silence, then the screen breaks
     {-6, 0},       // greetings: a reverse swell into it
-    {-1.5, 0.14},  // escape: a sixteenth's catch of breath
-    {-1, 0},       // teleport
+    {-3.5, 0.14},  // escape: a sixteenth's catch of breath
+    {-4, 0},       // teleport
     {-8, 0},       // approach
-    {3.5, 0},      // burst: after the approach's held breath
+    {5.5, 0},      // burst: after the approach's held breath
     {-8, 0},       // zoom: a reverse swell into it
     {-10, 0},      // eye
     {-3, 0},       // credits: the eye's chord runs into them
     {-3, 0},       // credits2
-    {-2.5, 0},     // title
+    {-4.5, 0},     // title
     {-9, 0.2},     // close
 };
 static_assert(sizeof entries / sizeof entries[0] == S_CLOSE + 1, "one entry per section");
@@ -523,7 +525,7 @@ static const struct {
     int section;
     double bar;
     float level;
-} moves[] = {{S_FLIGHT, 20, -5.5f}, {S_FLIGHT, 25, -1.0f}};
+} moves[] = {{S_FLIGHT, 20, -5.5f}, {S_FLIGHT, 25, -2.5f}};
 
 static void fader_step(SynCurve *f, double t, float from, float to, double stop)
 {
