@@ -362,31 +362,56 @@ static void approach()
 static void burst()
 {
     const int s = S_BURST;
-    // The climax: the theme on everything, home in E.
+    // The climax: the theme on everything in E with a line against it on the
+    // brass; a bar without kick turns it a tone up, to F sharp, where it is
+    // heard again over new chords and comes home on its tonic.
     landing(s, 1.0f);
-    const char *prog = "E B C#m A E B A B E B C#m A E B A B A B";
+    const char *home = "E B C#m A E B A C#7sus4";
+    const char *up = "D#m C#/F Bmaj7 G#m7 F#/A# A#m7 Bmaj7 C#";
+    const char *end = "F# F#";
     // The kick and the bass a little under the rest, so the limiter leaves
     // the climax its weight.
-    beat(T_KICK, s, 0, "X...X...X...X...", 0.8f, 17);
+    beat(T_KICK, s, 0, "X...X...X...X...", 0.8f, 7);
+    beat(T_KICK, s, 8, "X...X...X...X...", 0.8f, 9);
     beat(T_KICK, s, 17, "X...X...X.X.XXXX", 0.8f);
-    beat(T_CLAP, s, 0, "....X.......X...", 0.9f, 17);
-    beat(T_SNARE, s, 0, "....x.......x...", 0.6f, 17);
+    beat(T_CLAP, s, 0, "....X.......X...", 0.9f, 7);
+    beat(T_CLAP, s, 8, "....X.......X...", 0.9f, 10);
+    beat(T_SNARE, s, 0, "....x.......x...", 0.6f, 7);
+    beat(T_SNARE, s, 7, "x...x...x.x.xxxx", 0.75f);
+    beat(T_SNARE, s, 8, "....x.......x..o", 0.6f, 9);
     beat(T_SNARE, s, 17, "x.x.x.x.xxxxXXXX", 0.85f);
-    beat(T_HAT, s, 0, "xoxoxoxoxoxoxoxo", 0.85f, 18);
-    beat(T_OPEN_HAT, s, 0, "..X...X...X...X.", 0.7f, 18);
-    hit(T_CRASH, s, 8, 0.9f, 4);
+    beat(T_HAT, s, 0, "xoxoxoxoxoxoxoxo", 0.85f, 8);
+    beat(T_HAT, s, 8, "x.xxx.xxx.xxx.xo", 0.85f, 8);
+    beat(T_HAT, s, 16, "xoxoxoxoxoxoxoxo", 0.85f, 2);
+    beat(T_OPEN_HAT, s, 0, "..X...X...X...X.", 0.7f, 7);
+    beat(T_OPEN_HAT, s, 8, "..X...X...X...XX", 0.7f, 10);
+    beat(T_TOM, s, 7, "........x.x.xxxx", 0.7f, 1, 43);
+    hit(T_CRASH, s, 8, 1.0f, 4);
+    hit(T_IMPACT, s, 8, 0.5f, 4);
     hit(T_CRASH, s, 16, 0.9f, 4);
-    score_bass(T(T_BASS), at(s, 0, 0.25), prog, 4, "..r.r.r...r.r.o.", 28, 0.75f);
-    score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 64, 0.55f, false, 0.1);
-    score_arp(T(T_PLUCK), at(s, 0, 0.25), prog, 4, "0 1 2 0+ 1 2 0+ 2 0 1 2 0+ 1+ 2 0+ 2", 67, 0.7f);
+    score_bass(T(T_BASS), at(s, 0, 0.25), home, 4, "..r.r.r...r.r.o.", 28, 0.75f);
+    score_bass(T(T_BASS), at(s, 8, 0.25), up, 4, "r.r.r.r.r.r.r.o.", 28, 0.75f);
+    score_bass(T(T_BASS), at(s, 16, 0.25), end, 4, "r...r...r.r.o.o.", 28, 0.75f);
+    score_pad(T(T_PAD), at(s, 0, 1), home, 4, 64, 0.55f, false, 0.1);
+    score_pad(T(T_PAD), at(s, 8, 1), up, 4, 66, 0.55f, false, 0.1);
+    score_pad(T(T_PAD), at(s, 16, 1), "F#add9 -", 4, 66, 0.6f, true, 0.1);
+    score_arp(T(T_PLUCK), at(s, 0, 0.25), home, 4, "0 1 2 0+ 1 2 0+ 2 0 1 2 0+ 1+ 2 0+ 2", 67, 0.7f);
+    score_arp(T(T_PLUCK), at(s, 8, 0.25), up, 4, "0 2 1+ 0+ 2 1+ 0++ 2 0 2 1+ 0+ 2+ 1+ 0+ 2", 69, 0.7f);
+    score_arp(T(T_PLUCK), at(s, 16, 0.25), end, 4, "0 1 2 0+ 1+ 2+ 0++ 2+ 1+ 0+ 2 1 0+ 2 1 0", 69, 0.7f);
     score_melody(T(T_SUPERSAW), at(s, 0, 0.5), THEME, 0.9f);
     score_melody(T(T_LEAD), at(s, 0, 0.5), THEME, 0.7f);
-    score_melody(T(T_SUPERSAW), at(s, 8, 0.5), THEME, 0.9f, 12);
-    score_arp(T(T_BELL), at(s, 8, 0.5), "E B C#m A E B A B", 4, "0+ 1+ 2+ 1+", 76, 0.35f, 0.8f);
-    score_melody(T(T_LEAD), at(s, 8, 0.5), THEME, 0.8f);
-    score_stabs(T(T_BRASS), at(s, 8, 0.25), "E B C#m A E B A B", 4, "X..x..x...x..x..", 60, 0.6f, 0.6f);
-    score_melody(T(T_SUPERSAW), at(s, 16, 0.5), "C#6 - - - B5 - A5 - | B5 - - - D#6 - F#6 -", 0.9f);
-    score_melody(T(T_LEAD), at(s, 16, 0.5), "E5 - - - - - C#5 - | D#5 - - - F#5 - B5 -", 0.8f);
+    // Against the theme: long notes moving the other way.
+    const char *counter =
+        "G#4 - - - - - - - | F#4 - - - A4 - B4 - | C#5 - - - B4 - G#4 - | A4 - - - C#5 - - - | "
+        "B4 - - - - - E5 - | D#5 - - - F#5 - - - | E5 - - - C#5 - - - | F5 - - - G#5 - - -";
+    score_melody(T(T_BRASS), at(s, 0, 0.5), counter, 0.55f, -12);
+    score_melody(T(T_FLUTE), at(s, 0, 0.5), counter, 0.6f, 12);
+    score_melody(T(T_SUPERSAW), at(s, 8, 0.5), THEME, 0.9f, 14);
+    score_melody(T(T_LEAD), at(s, 8, 0.5), THEME, 0.8f, 2);
+    score_arp(T(T_BELL), at(s, 8, 0.5), up, 4, "0+ 1+ 2+ 1+", 78, 0.35f, 0.8f);
+    score_stabs(T(T_BRASS), at(s, 8, 0.25), up, 4, "X..x..x...x..x..", 62, 0.6f, 0.6f);
+    score_melody(T(T_SUPERSAW), at(s, 16, 0.5), "C#6 - - - A#5 - G#5 A#5 | F#5 - - - - - - -", 0.9f);
+    score_melody(T(T_LEAD), at(s, 16, 0.5), "F#5 - - - C#5 - D#5 C#5 | A#4 - - - - - - -", 0.8f);
 }
 
 static void zoom()
