@@ -198,6 +198,12 @@ static void shadow()
     score_arp(T(T_PLUCK), at(s, 0, 0.25), "Gm - Eb - Cm D", 4, "0 1 2 1 0 1 2 0+ 0 1 2 1 0+ 2 1 2", 62, 0.7f);
     score_bass(T(T_REESE), at(s, 0, 1), "Gm - Eb - Cm D", 4, "r-r-", 26, 0.75f, 0.95f);
     score_pad(T(T_DARK_PAD), at(s, 0, 1), "Gm - Eb - Cm D", 4, 55, 0.6f, false, 0.2);
+    // Under the shadow the flute recalls the theme as the chase will turn it,
+    // in minor: the monster's episode and the chase share it.
+    score_melody(T(T_FLUTE), at(s, 0, 0.5),
+                 "D5 - - Bb4 D5 - Eb5 D5 | Bb4 - - - G5 - F5 Eb5 | D5 - - C5 Bb4 - F4 - | C5 - - - - - Bb4 C5 | "
+                 "Eb5 - - - D5 - C5 - | D5 - - - - - - -",
+                 0.65f);
     syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 0), -1.0f);
     syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 6), 0.8f);
     syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 12), 0.0f);
