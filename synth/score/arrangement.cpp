@@ -377,11 +377,11 @@ static void burst()
     const char *end = "F# F#";
     // The kick and the bass a little under the rest, so the limiter leaves
     // the climax its weight.
-    beat(T_KICK, s, 0, "X...X...X...X...", 0.8f, 7);
-    beat(T_KICK, s, 8, "X...X...X...X...", 0.8f, 9);
-    beat(T_KICK, s, 17, "X...X...X.X.XXXX", 0.8f);
-    beat(T_CLAP, s, 0, "....X.......X...", 0.9f, 7);
-    beat(T_CLAP, s, 8, "....X.......X...", 0.9f, 10);
+    beat(T_KICK, s, 0, "X...X...X...X...", 0.7f, 7);
+    beat(T_KICK, s, 8, "X...X...X...X...", 0.7f, 9);
+    beat(T_KICK, s, 17, "X...X...X.X.XXXX", 0.7f);
+    beat(T_CLAP, s, 0, "....X.......X...", 0.8f, 7);
+    beat(T_CLAP, s, 8, "....X.......X...", 0.8f, 10);
     beat(T_SNARE, s, 0, "....x.......x...", 0.6f, 7);
     beat(T_SNARE, s, 7, "x...x...x.x.xxxx", 0.75f);
     beat(T_SNARE, s, 8, "....x.......x..o", 0.6f, 9);
@@ -395,9 +395,9 @@ static void burst()
     hit(T_CRASH, s, 8, 1.0f, 4);
     hit(T_IMPACT, s, 8, 0.5f, 4);
     hit(T_CRASH, s, 16, 0.9f, 4);
-    score_bass(T(T_BASS), at(s, 0, 0.25), home, 4, "..r.r.r...r.r.o.", 28, 0.75f);
-    score_bass(T(T_BASS), at(s, 8, 0.25), up, 4, "r.r.r.r.r.r.r.o.", 28, 0.75f);
-    score_bass(T(T_BASS), at(s, 16, 0.25), end, 4, "r...r...r.r.o.o.", 28, 0.75f);
+    score_bass(T(T_BASS), at(s, 0, 0.25), home, 4, "..r.r.r...r.r.o.", 28, 0.65f);
+    score_bass(T(T_BASS), at(s, 8, 0.25), up, 4, "r.r.r.r.r.r.r.o.", 28, 0.65f);
+    score_bass(T(T_BASS), at(s, 16, 0.25), end, 4, "r...r...r.r.o.o.", 28, 0.65f);
     score_pad(T(T_PAD), at(s, 0, 1), home, 4, 64, 0.55f, false, 0.1);
     score_pad(T(T_PAD), at(s, 8, 1), up, 4, 66, 0.55f, false, 0.1);
     score_pad(T(T_PAD), at(s, 16, 1), "F#add9 -", 4, 66, 0.6f, true, 0.1);
@@ -540,7 +540,7 @@ static const Entry entries[] = {
     {-3.5, 0.14},  // escape: a sixteenth's catch of breath
     {-4, 0},       // teleport
     {-8, 0},       // approach
-    {5.5, 0},      // burst: after the approach's held breath
+    {3.5, 0},      // burst: after the approach's held breath
     {-8, 0},       // zoom: a reverse swell into it
     {-10, 0},      // eye
     {-3, 0},       // credits: the eye's chord runs into them
