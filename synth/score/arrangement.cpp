@@ -96,10 +96,21 @@ static void flight()
     beat(T_KICK, s, 19, "X...X...X.X.X.X.", 0.9f);
     beat(T_KICK, s, 25, "X...X...X...X...", 0.95f, 7);
     beat(T_KICK, s, 32, "X...X...X.......", 0.95f);
-    score_bass(T(T_BASS), at(s, 0, 0.25), groove, 4, "..r...r...r...o.", 28, 0.8f);
+    // The bass and the arpeggio change their figures with the theme (B9) and
+    // past the dragon (B17); the arpeggio's filter opens over the first eight bars.
+    const char *groove_a = "E B C#m A E B C#m A B", *groove_b = "E B C#m A E B A B", *groove_c = "C#m A B";
+    score_bass(T(T_BASS), at(s, 0, 0.25), "E B C#m A E B C#m A", 4, "..r...r...r...o.", 28, 0.8f);
+    score_bass(T(T_BASS), at(s, 8, 0.25), "B", 4, "r.r.r.r.r.r.o.o.", 28, 0.8f);
+    score_bass(T(T_BASS), at(s, 9, 0.25), groove_b, 4, "..r...r.r.r...o.", 28, 0.8f);
+    score_bass(T(T_BASS), at(s, 17, 0.25), groove_c, 4, "r.r...r...r.r.o.", 28, 0.8f);
     score_bass(T(T_BASS), at(s, 25, 0.25), "E B C#m A E B A B", 4, "..r.r.r...r.r.o.", 28, 0.85f);
     score_pad(T(T_PAD), at(s, 0, 1), groove, 4, 64, 0.5f, false, 0.1);
-    score_arp(T(T_PLUCK), at(s, 0, 0.25), groove, 4, "0 1 2 0+ 1 2 0+ 2 0 1 2 0+ 1+ 2 0+ 2", 67, 0.7f);
+    score_arp(T(T_PLUCK), at(s, 0, 0.25), groove_a, 4, "0 1 2 0+ 1 2 0+ 2 0 1 2 0+ 1+ 2 0+ 2", 67, 0.7f);
+    score_arp(T(T_PLUCK), at(s, 9, 0.25), groove_b, 4, "0 . 2 0+ 1 . 0+ 2 0 1 . 0+ 1+ . 0+ 2", 67, 0.7f);
+    score_arp(T(T_PLUCK), at(s, 17, 0.25), groove_c, 4, "0 1 2 0+ . 1+ 2 0+ 0 1 2 0+ . 1+ 2+ 1+", 67, 0.7f);
+    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 0), -1.2f);
+    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 8), 0.0f);
+    syn_curve_add(&T(T_PLUCK)->cutoff, score_section_end(s), 0.0f);
     // 41 s: hats and claps; 45 s: open hats and snare.
     beat(T_HAT, s, 4, "o.x.o.x.o.x.o.x.", 0.8f, 15);
     beat(T_CLAP, s, 4, "....X.......X...", 0.8f, 15);
@@ -144,7 +155,7 @@ static void flight()
     beat(T_CLAP, s, 25, "....X.......X...", 0.9f, 7);
     beat(T_OPEN_HAT, s, 25, "..X...X...X...X.", 0.7f, 8);
     score_pad(T(T_PAD), at(s, 25, 1), "E B C#m A E B A B", 4, 64, 0.55f, false, 0.1);
-    score_arp(T(T_PLUCK), at(s, 25, 0.25), "E B C#m A E B A B", 4, "0 1 2 0+ 1 2 0+ 2 0 1 2 0+ 1+ 2 0+ 2", 67, 0.75f);
+    score_arp(T(T_PLUCK), at(s, 25, 0.25), "E B C#m A E B A B", 4, "0 1 2 0+ 1 2 0+ . 0 1 2 0+ 1+ 2 0+ .", 67, 0.75f);
     score_melody(T(T_SUPERSAW), at(s, 25, 0.5), THEME, 0.85f);
     score_melody(T(T_LEAD), at(s, 25, 0.5), THEME, 0.6f, 12);
     beat(T_SNARE, s, 32, "........xxxxXXXX", 0.8f);
@@ -180,7 +191,8 @@ static void forest()
     beat(T_CLAP, s, 0, "........X.......", 0.7f, 9);
     beat(T_SNARE, s, 8, "........X...xxXX", 0.9f);
     beat(T_HAT, s, 0, "x.x.x.x.x.x.x.x.", 0.6f, 9);
-    score_bass(T(T_REESE), at(s, 0, 0.25), prog, 4, "r..r..r.r.o.r...", 26, 0.85f);
+    score_bass(T(T_REESE), at(s, 0, 0.25), "Gm Eb Cm D Gm Eb Cm D", 4, "r..r..r.r.o.r...", 26, 0.85f);
+    score_bass(T(T_REESE), at(s, 8, 0.25), "D", 4, "r.r.r.o.r.r.o.o.", 26, 0.85f);
     score_pad(T(T_DARK_PAD), at(s, 0, 1), prog, 4, 55, 0.6f, false, 0.2);
     score_stabs(T(T_BRASS), at(s, 4, 0.25), "Gm Eb Cm D D", 4, "X.....x...x.....", 58, 0.7f, 0.7f);
     score_melody(T(T_LEAD), at(s, 4, 0.5), MONSTER, 0.8f, -12);
@@ -265,7 +277,8 @@ static void greetings()
     beat(T_HAT, s, 0, "x.ox.ox.x.ox.ox.", 0.75f, 12);
     beat(T_OPEN_HAT, s, 4, "..............x.", 0.5f, 8);
     score_stabs(T(T_EPIANO), at(s, 0, 0.25), prog, 4, "..x...x...x...x.", 64, 0.7f, 0.7f);
-    score_bass(T(T_BASS), at(s, 0, 0.25), prog, 4, "r..r..f.o..r.t..", 31, 0.75f);
+    score_bass(T(T_BASS), at(s, 0, 0.25), "G Em C D G Em C D", 4, "r..r..f.o..r.t..", 31, 0.75f);
+    score_bass(T(T_BASS), at(s, 8, 0.25), "G Em C E7", 4, "r.rr..f.o.rr.t.o", 31, 0.75f);
     score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 67, 0.35f);
     const char *tune =
         "D5 . B4 . G4 A4 B4 . | E5 - D5 . B4 . G4 . | A4 - B4 C5 - B4 A4 . | F#4 - - A4 D5 - - . | "
@@ -278,18 +291,36 @@ static const char *CHASE =
     "E5 - - C5 E5 - F5 E5 | C5 - - - A5 - G5 F5 | E5 - - D5 C5 - G4 - | D5 - - - - - B4 D5 | "
     "E5 - - C5 A5 - G5 A5 | C6 - - A5 F5 - G5 A5 | F5 - - D5 A4 - D5 E5 | E5 - - - G#5 - B5 -";
 
-static void chase_groove(int s, double bar, int bars, const char *prog)
+// The chase's figures: hats, open hats, bass and arpeggio, a new set every
+// eight bars at most.
+struct ChaseFigure {
+    const char *hat, *open_hat, *bass, *arp;
+};
+static const ChaseFigure CHASE_FIGURES[] = {
+    {"xoxoxoxoxoxoxoxo", "..x.......x.....", "r.ro.rr.r.ro.rro", "0 1 2 1 0+ 1 2 1 0 1 2 1 0+ 2 1+ 2"},
+    {"x.xox.xox.xox.xo", "..x...x...x...x.", "r..o.rr.r..o.r.o", "0 1 2 1 0+ . 2 1 0 1 2 1 0+ . 1+ 2"},
+    {"xxoxxxoxxxoxxxox", "......x.......x.", "r.ro.r.or.ro.r.o", "0+ 2 1 0 0+ 2 1 0 0+ 2 1 . 0+ 2 1+ ."},
+    {"x.x.x.x.x.x.x.x.", "..x...x...x...x.", "r-.or-.or-.or.ro", "0 2 1+ 2 0+ 2 1+ 2 . 2 1+ 2 0+ 2 1+ 2"},
+};
+
+// Every fourth bar ends in a fill; with `breath` the last bar has no kick,
+// before a turn of the phrase.
+static void chase_groove(int s, double bar, int bars, const char *prog, int figure, bool breath = false)
 {
-    // Every fourth bar ends in a fill.
+    const ChaseFigure &f = CHASE_FIGURES[figure];
     for (int b = 0; b < bars; b++) {
         bool fill = b % 4 == 3;
+        if (breath && b == bars - 1) {
+            beat(T_SNARE, s, bar + b, "....X...x.x.xxXX", 0.85f);
+            continue;
+        }
         beat(T_KICK, s, bar + b, fill ? "X.....X.X...X.X." : "X.....X.X.....X.", 1.0f);
         beat(T_SNARE, s, bar + b, fill ? "....X.......X.xx" : "....X.......X...", 0.9f);
     }
-    beat(T_HAT, s, bar, "xoxoxoxoxoxoxoxo", 0.8f, bars);
-    beat(T_OPEN_HAT, s, bar, "..x.......x.....", 0.5f, bars);
-    score_bass(T(T_REESE), at(s, bar, 0.25), prog, 4, "r.ro.rr.r.ro.rro", 33, 0.85f, 0.8f);
-    score_arp(T(T_PLUCK), at(s, bar, 0.25), prog, 4, "0 1 2 1 0+ 1 2 1 0 1 2 1 0+ 2 1+ 2", 69, 0.65f);
+    beat(T_HAT, s, bar, f.hat, 0.8f, bars);
+    beat(T_OPEN_HAT, s, bar, f.open_hat, 0.5f, bars);
+    score_bass(T(T_REESE), at(s, bar, 0.25), prog, 4, f.bass, 33, 0.85f, 0.8f);
+    score_arp(T(T_PLUCK), at(s, bar, 0.25), prog, 4, f.arp, 69, 0.65f);
 }
 
 static void escape()
@@ -298,9 +329,13 @@ static void escape()
     // 192 s: away at full tilt; 195 s: the chase rushes past, a fill marks it.
     landing(s, 0.7f);
     const char *prog = "Am F C G Am F C G Am F Am G";
-    chase_groove(s, 0, 12, prog);
+    chase_groove(s, 0, 8, "Am F C G Am F C G", 0);
+    chase_groove(s, 8, 4, "Am F Am G", 1);
     syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 0), -0.8f);
     syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 2), 0.0f);
+    // The arpeggio's filter opens slowly over the first eight bars.
+    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 0), -0.6f);
+    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 8), 0.3f);
     score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 64, 0.4f);
     score_stabs(T(T_BRASS), at(s, 2, 0.25), "C G Am F C G Am F Am G", 4, "X..x..x...x..x..", 60, 0.75f, 0.6f);
     beat(T_TOM, s, 1, "..........x.x.xx", 0.8f, 1, 45);
@@ -314,13 +349,14 @@ static void teleport()
     const int s = S_TELEPORT;
     hit(T_CRASH, s, 0, 0.9f, 4);
     const char *prog = "Am F C G Am F Dm E";
-    chase_groove(s, 0, 8, prog);
+    chase_groove(s, 0, 8, prog, 2, true);
+    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 14) - 0.01, 0.3f);
     score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 64, 0.45f);
     score_melody(T(T_LEAD), at(s, 0, 0.5), CHASE, 0.9f);
     score_melody(T(T_SUPERSAW), at(s, 0, 0.5), CHASE, 0.6f, -12);
     const char *bridge = "F G Em Am F G";
     hit(T_CRASH, s, 8, 0.8f, 4);
-    chase_groove(s, 8, 6, bridge);
+    chase_groove(s, 8, 6, bridge, 3);
     score_pad(T(T_PAD), at(s, 8, 1), bridge, 4, 64, 0.5f);
     score_stabs(T(T_BRASS), at(s, 8, 0.25), bridge, 4, "X..x..x...x..x..", 60, 0.7f, 0.6f);
     score_melody(T(T_LEAD), at(s, 8, 0.5),
@@ -402,7 +438,7 @@ static void burst()
     score_pad(T(T_PAD), at(s, 8, 1), up, 4, 66, 0.55f, false, 0.1);
     score_pad(T(T_PAD), at(s, 16, 1), "F#add9 -", 4, 66, 0.6f, true, 0.1);
     score_arp(T(T_PLUCK), at(s, 0, 0.25), home, 4, "0 1 2 0+ 1 2 0+ 2 0 1 2 0+ 1+ 2 0+ 2", 67, 0.7f);
-    score_arp(T(T_PLUCK), at(s, 8, 0.25), up, 4, "0 2 1+ 0+ 2 1+ 0++ 2 0 2 1+ 0+ 2+ 1+ 0+ 2", 69, 0.7f);
+    score_arp(T(T_PLUCK), at(s, 8, 0.25), up, 4, "0 2 1+ . 2 1+ 0++ . 0 2 1+ 0+ . 1+ 0+ 2", 69, 0.7f);
     score_arp(T(T_PLUCK), at(s, 16, 0.25), end, 4, "0 1 2 0+ 1+ 2+ 0++ 2+ 1+ 0+ 2 1 0+ 2 1 0", 69, 0.7f);
     score_melody(T(T_SUPERSAW), at(s, 0, 0.5), THEME, 0.9f);
     score_melody(T(T_LEAD), at(s, 0, 0.5), THEME, 0.7f);
