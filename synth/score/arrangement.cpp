@@ -507,7 +507,7 @@ static void credits()
     // without kick into the title.
     const int c2 = S_CREDITS2;
     hit(T_CRASH, c2, 0, 0.5f, 4);
-    const char *third = "D/F# A Gmaj7 A7sus4 A7sus4";
+    const char *third = "D/F# A Gmaj7 A7sus4";
     beat(T_KICK, c2, 0, "X.......X.x.....", 0.8f, 4);
     beat(T_RIM, c2, 0, "....x.......x..o", 0.7f, 4);
     beat(T_HAT, c2, 0, "x.x.x.x.x.x.x.xo", 0.55f, 4);
@@ -517,6 +517,7 @@ static void credits()
     score_stabs(T(T_EPIANO), at(c2, 0, 0.25), third, 4, "x.....x...x.....", 62, 0.65f, 1.6f);
     score_bass(T(T_BASS), at(c2, 0, 0.25), third, 4, "r.....r...r...t.", 38, 0.7f);
     score_pad(T(T_PAD), at(c2, 0, 1), third, 4, 64, 0.35f, false, 0.1);
+    score_melody(T(T_BASS), at(c2, 8, 0.5), "A2 - B2 C#3", 0.7f);
     score_melody(T(T_FLUTE), at(c2, 0, 0.5), THEME_B, 0.7f, -2);
     // 324 s: the title, the theme on the saws.
     const int s = S_TITLE;
