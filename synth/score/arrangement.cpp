@@ -7,6 +7,8 @@
 #include "instruments.h"
 #include "pattern.h"
 
+#include <utility>
+
 enum {
     S_LOGO, S_FLIGHT, S_CAVE, S_FOREST, S_SHADOW, S_BREAK, S_GREET, S_ESCAPE, S_TELEPORT, S_APPROACH,
     S_BURST, S_ZOOM, S_EYE, S_CREDITS, S_CREDITS2, S_TITLE, S_CLOSE
@@ -68,9 +70,24 @@ static const char *THEME_A =
 static const char *THEME_B =
     "G#4 - - B4 E5 - D#5 E5 | F#5 - - D#5 B4 - C#5 D#5 | E5 - - C#5 A4 - B4 C#5 | B4 - - - - - . .";
 
+// The calm sections open the pads' and the air's filters: bright, not dull.
+// They close again over the last `closing` bars, so what follows still
+// arrives as a change.
+static void brighten(int first, int last, float pad_octaves, float air_octaves, double closing)
+{
+    double t0 = score_sections[first].start, t1 = score_section_end(last);
+    double t2 = score_bar_time(last, score_sections[last].bars - closing);
+    for (auto [track, octaves] : {std::pair<int, float>{T_PAD, pad_octaves}, {T_AIR, air_octaves}}) {
+        syn_curve_add(&T(track)->cutoff, t0, octaves);
+        syn_curve_add(&T(track)->cutoff, t2, octaves);
+        syn_curve_add(&T(track)->cutoff, t1, 0.0f);
+    }
+}
+
 static void logo()
 {
     const int s = S_LOGO;
+    brighten(s, s, 1.3f, 1.0f, 2);
     score_pad(T(T_PAD), at(s, 0, 1), "Dmaj9 Bm9 Gmaj9 A7sus4 Dmaj9 A/C# Bm7 Gmaj7 D/F# A Gmaj7 A7sus4", 4, 62, 0.55f,
               true, 0.2);
     score_pad(T(T_AIR), at(s, 0, 1), "Dmaj9 - Gmaj9 - Dmaj9 - Bm7 Gmaj7 D - Gmaj7 A7sus4", 4, 76, 0.5f);
@@ -78,6 +95,10 @@ static void logo()
               "0 1 2 3 4 3 2 1", 74, 0.45f, 0.9f);
     score_melody(T(T_FLUTE), at(s, 4, 0.5), THEME, 0.6f, -2);
     score_bass(T(T_BASS), at(s, 4, 1), "D A/C# Bm G D/F# A G A", 4, "r---", 38, 0.45f, 0.98f);
+    // A shaker with the bass, gone for the last two bars: the flight's
+    // entrance brings the high end back.
+    beat(T_SHAKER, s, 4, "o.x.o.x.o.x.o.xo", 0.6f, 4);
+    beat(T_SHAKER, s, 8, "o.x.o.xxo.x.o.xo", 0.7f, 2);
     hit(T_TOM, s, 8, 0.25f, 1, 38);
     hit(T_TOM, s, 10, 0.3f, 1, 38);
     riser(s, 12, 1, 0.5f);
@@ -108,8 +129,9 @@ static void flight()
     score_arp(T(T_PLUCK), at(s, 0, 0.25), groove_a, 4, "0 1 2 0+ 1 2 0+ 2 0 1 2 0+ 1+ 2 0+ 2", 67, 0.7f);
     score_arp(T(T_PLUCK), at(s, 9, 0.25), groove_b, 4, "0 . 2 0+ 1 . 0+ 2 0 1 . 0+ 1+ . 0+ 2", 67, 0.7f);
     score_arp(T(T_PLUCK), at(s, 17, 0.25), groove_c, 4, "0 1 2 0+ . 1+ 2 0+ 0 1 2 0+ . 1+ 2+ 1+", 67, 0.7f);
-    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 0), -1.2f);
-    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 8), 0.0f);
+    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 0), 0.0f);
+    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 8), 0.8f);
+    syn_curve_add(&T(T_PLUCK)->cutoff, score_section_end(s) - 0.02, 0.8f);
     syn_curve_add(&T(T_PLUCK)->cutoff, score_section_end(s), 0.0f);
     // 41 s: hats and claps; 45 s: open hats and snare.
     beat(T_HAT, s, 4, "o.x.o.x.o.x.o.x.", 0.8f, 15);
@@ -459,6 +481,7 @@ static void burst()
 static void zoom()
 {
     const int s = S_ZOOM;
+    brighten(s, S_EYE, 1.3f, 1.0f, 0.05);
     // Dreamy and spacious: no drums, long tails. After the climax the new
     // section has to be heard to begin on its downbeat, not when the burst
     // stops: a deep impact and a struck chord mark it.
@@ -478,6 +501,9 @@ static void zoom()
     score_arp(T(T_BELL), at(e, 0, 0.5), prog, 4, "0 1 2 3 4 3 2 1", 74, 0.45f, 0.9f);
     score_melody(T(T_FLUTE), at(e, 0, 1), "B4 - - A4 | E5 - - - | F#5 - - E5 | D5 - - - | D5 - E5 F#5 | E5 - - -",
                  0.65f);
+    beat(T_SHAKER, s, 1, "x.......x.......", 0.5f, 2);
+    beat(T_SHAKER, e, 0, "o.x.o.x.o.x.o.x.", 0.6f, 4);
+    beat(T_SHAKER, e, 4, "o.xoo.x.o.xoo.xx", 0.7f, 2);
     riser(e, 6, 1, 0.45f);
     for (int t : {T_PAD, T_AIR, T_BELL, T_FLUTE}) {
         syn_curve_add(&T(t)->sends, score_bar_time(s, 0) - 0.01, 1.0f);
@@ -567,13 +593,13 @@ struct Entry {
     double stop;  // seconds of silence before the downbeat; 0 runs into it
 };
 static const Entry entries[] = {
-    {-9, 0},       // logo
+    {-11, 0},      // logo
     {-3, 0.2},     // flight: out of the logo's riser
     {-3, 0.2},     // cave: the drop stops, then the blow
     {-1, 0},       // forest
     {-2, 0},       // shadow
     {-7, 0.5},     // break: a beat of silence, then the screen breaks
-    {-6, 0},       // greetings: a reverse swell into it
+    {-8, 0},       // greetings: a reverse swell into it
     {-3.5, 0.14},  // escape: a sixteenth's catch of breath
     {-4, 0},       // teleport
     {-8, 0},       // approach
@@ -650,7 +676,7 @@ void score_build(SynSong *out)
     song->length = score_length;
     song->reverb_size = 1.0;
     song->reverb_t60 = 2.6;
-    song->reverb_damp = 5500.0;
+    song->reverb_damp = 7500.0;
     // Fade the pad in under the logo.
     syn_curve_add(&T(T_PAD)->level, 0.0, -14.0f);
     syn_curve_add(&T(T_PAD)->level, 6.0, 0.0f);

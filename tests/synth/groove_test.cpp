@@ -26,7 +26,7 @@ struct Loop {
     std::vector<std::string> tracks;
 };
 const Loop LOOPS[] = {
-    {"kit", {"kick", "snare", "clap", "hat", "openhat", "tom", "rim"}},
+    {"kit", {"kick", "snare", "clap", "hat", "openhat", "tom", "rim", "shaker"}},
     {"bass line", {"bass", "reese"}},
     {"arpeggio", {"pluck"}},
 };
