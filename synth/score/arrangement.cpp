@@ -124,7 +124,7 @@ static void flight()
     score_bass(T(T_BASS), at(s, 8, 0.25), "B", 4, "r.r.r.r.r.r.o.o.", 28, 0.8f);
     score_bass(T(T_BASS), at(s, 9, 0.25), groove_b, 4, "..r...r.r.r...o.", 28, 0.8f);
     score_bass(T(T_BASS), at(s, 17, 0.25), groove_c, 4, "r.r...r...r.r.o.", 28, 0.8f);
-    score_bass(T(T_BASS), at(s, 25, 0.25), "E B C#m A E B A B", 4, "..r.r.r...r.r.o.", 28, 0.85f);
+    score_bass(T(T_BASS), at(s, 25, 0.25), "C#m B/D# Amaj7 F#m7 E/G# G#m7 Amaj7 B", 4, "..r.r.r...r.r.o.", 28, 0.85f);
     score_pad(T(T_PAD), at(s, 0, 1), groove, 4, 64, 0.5f, false, 0.1);
     score_arp(T(T_PLUCK), at(s, 0, 0.25), groove_a, 4, "0 1 2 0+ 1 2 0+ 2 0 1 2 0+ 1+ 2 0+ 2", 67, 0.7f);
     score_arp(T(T_PLUCK), at(s, 9, 0.25), groove_b, 4, "0 . 2 0+ 1 . 0+ 2 0 1 . 0+ 1+ . 0+ 2", 67, 0.7f);
@@ -176,8 +176,10 @@ static void flight()
     beat(T_HAT, s, 25, "xoxoxoxoxoxoxoxo", 0.8f, 8);
     beat(T_CLAP, s, 25, "....X.......X...", 0.9f, 7);
     beat(T_OPEN_HAT, s, 25, "..X...X...X...X.", 0.7f, 8);
-    score_pad(T(T_PAD), at(s, 25, 1), "E B C#m A E B A B", 4, 64, 0.55f, false, 0.1);
-    score_arp(T(T_PLUCK), at(s, 25, 0.25), "E B C#m A E B A B", 4, "0 1 2 0+ 1 2 0+ . 0 1 2 0+ 1+ 2 0+ .", 67, 0.75f);
+    // The theme over new chords: the burst will take it further.
+    const char *reharm = "C#m B/D# Amaj7 F#m7 E/G# G#m7 Amaj7 B";
+    score_pad(T(T_PAD), at(s, 25, 1), reharm, 4, 64, 0.55f, false, 0.1);
+    score_arp(T(T_PLUCK), at(s, 25, 0.25), reharm, 4, "0 1 2 0+ 1 2 0+ . 0 1 2 0+ 1+ 2 0+ .", 67, 0.75f);
     score_melody(T(T_SUPERSAW), at(s, 25, 0.5), THEME, 0.85f);
     score_melody(T(T_LEAD), at(s, 25, 0.5), THEME, 0.6f, 12);
     beat(T_SNARE, s, 32, "........xxxxXXXX", 0.8f);
