@@ -357,6 +357,9 @@ static void escape()
     chase_groove(s, 8, 4, "Am F Am G", 1);
     syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 0), -0.8f);
     syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 2), 0.0f);
+    syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 8), 0.6f);
+    syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 12) - 0.02, 1.2f);
+    syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 12), 0.0f);
     // The arpeggio's filter opens slowly over the first eight bars.
     syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 0), -0.6f);
     syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 8), 0.3f);
