@@ -523,15 +523,16 @@ static void credits()
     // 301-338 s: warm, with the theme once more, in D, back at the flight's
     // tempo. No stop before it: the eye's last chord sinks under its riser
     // into the first name.
-    sink_into(S_CREDITS, 4, 15.0f);
+    sink_into(S_CREDITS, 4, 16.0f);
     hit(T_CRASH, S_CREDITS, 0, 0.6f, 4);
+    hit(T_IMPACT, S_CREDITS, 0, 0.4f, 4);
     const char *names = "Dmaj7 Gmaj7 A7sus4 D A/C# Bm7 Gmaj7";
     beat(T_KICK, S_CREDITS, 0, "X.......X.......", 0.8f, 7);
     beat(T_RIM, S_CREDITS, 0, "....x.......x...", 0.7f, 7);
     beat(T_HAT, S_CREDITS, 0, "x.x.x.x.x.x.x.xo", 0.55f, 3);
     beat(T_HAT, S_CREDITS, 3, "x.xox.x.x.xox.xo", 0.55f, 4);
     score_stabs(T(T_EPIANO), at(S_CREDITS, 0, 0.25), names, 4, "x.....x...x.....", 62, 0.65f, 1.6f);
-    score_bass(T(T_BASS), at(S_CREDITS, 0, 0.25), names, 4, "r.....r...r...t.", 38, 0.7f);
+    score_bass(T(T_BASS), at(S_CREDITS, 0, 0.25), names, 4, "r.....r...r...t.", 38, 0.6f);
     score_pad(T(T_PAD), at(S_CREDITS, 0, 1), names, 4, 64, 0.35f, false, 0.1);
     score_melody(T(T_FLUTE), at(S_CREDITS, 3, 0.5), THEME_A, 0.7f, -2);
     // 315 s: the third name, in bars of two beats; the last is a pickup
