@@ -316,7 +316,7 @@ static const char *CHASE =
     "E5 - - C5 A5 - G5 A5 | C6 - - A5 F5 - G5 A5 | F5 - - D5 A4 - D5 E5 | E5 - - - G#5 - B5 -";
 
 // The chase's figures: hats, open hats, bass and arpeggio, a new set every
-// eight bars at most.
+// eight bars at most; without a bass line the arpeggio climbs an octave.
 struct ChaseFigure {
     const char *hat, *open_hat, *bass, *arp;
 };
@@ -325,6 +325,7 @@ static const ChaseFigure CHASE_FIGURES[] = {
     {"x.xox.xox.xox.xo", "..x...x...x...x.", "r..o.rr.r..o.r.o", "0 1 2 1 0+ . 2 1 0 1 2 1 0+ . 1+ 2"},
     {"xxoxxxoxxxoxxxox", "......x.......x.", "r.ro.r.or.ro.r.o", "0+ 2 1 0 0+ 2 1 0 0+ 2 1 . 0+ 2 1+ ."},
     {"x.x.x.x.x.x.x.x.", "..x...x...x...x.", "r-.or-.or-.or.ro", "0 2 1+ 2 0+ 2 1+ 2 . 2 1+ 2 0+ 2 1+ 2"},
+    {"x.x.x.x.x.x.x.x.", "..x.....", nullptr, "0+ 1+ 2+ 1+ 0++ 1+ 2+ 1+ 0+ 1+ 2+ 1+ 0++ 2+ 1++ 2+"},
 };
 
 // Every fourth bar ends in a fill; with `breath` the last bar has no kick,
@@ -343,7 +344,7 @@ static void chase_groove(int s, double bar, int bars, const char *prog, int figu
     }
     beat(T_HAT, s, bar, f.hat, 0.8f, bars);
     beat(T_OPEN_HAT, s, bar, f.open_hat, 0.5f, bars);
-    score_bass(T(T_REESE), at(s, bar, 0.25), prog, 4, f.bass, 33, 0.85f, 0.8f);
+    if (f.bass) score_bass(T(T_REESE), at(s, bar, 0.25), prog, 4, f.bass, 33, 0.85f, 0.8f);
     score_arp(T(T_PLUCK), at(s, bar, 0.25), prog, 4, f.arp, 69, 0.65f);
 }
 
@@ -353,7 +354,10 @@ static void escape()
     // 192 s: away at full tilt; 195 s: the chase rushes past, a fill marks it.
     landing(s, 0.7f);
     const char *prog = "Am F C G Am F C G Am F Am G";
-    chase_groove(s, 0, 8, "Am F C G Am F C G", 0);
+    // At the side view the bass drops out for two bars.
+    chase_groove(s, 0, 4, "Am F C G", 0);
+    chase_groove(s, 4, 2, "Am F", 4);
+    chase_groove(s, 6, 2, "C G", 0);
     chase_groove(s, 8, 4, "Am F Am G", 1);
     syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 0), -0.8f);
     syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 2), 0.0f);
