@@ -7,6 +7,8 @@
 #include "instruments.h"
 #include "pattern.h"
 
+#include <utility>
+
 enum {
     S_LOGO, S_FLIGHT, S_CAVE, S_FOREST, S_SHADOW, S_BREAK, S_GREET, S_ESCAPE, S_TELEPORT, S_APPROACH,
     S_BURST, S_ZOOM, S_EYE, S_CREDITS, S_CREDITS2, S_TITLE, S_CLOSE
@@ -38,6 +40,19 @@ static void swell(int s, double end_bar, double beats, float vel)
 {
     score_note(T(T_SWELL), s, end_bar - beats / score_sections[s].beats, beats, 60.0f, vel);
 }
+// A downbeat that runs in without a stop: over the last `beats` beats of
+// the section before, the band sinks by `db` under its swell or riser, and is
+// back on the downbeat.
+static void sink_into(int s, double beats, float db)
+{
+    double t = score_sections[s].start;
+    for (int i = 0; i < T_TRACK_COUNT; i++) {
+        if (i == T_RISER || i == T_SWELL || i == T_CRASH || i == T_IMPACT) continue;
+        syn_curve_add(&T(i)->level, t - beats * score_beat(s - 1), 0.0f);
+        syn_curve_add(&T(i)->level, t - 0.01, -db);
+        syn_curve_add(&T(i)->level, t, 0.0f);
+    }
+}
 // The downbeat of a new section: an impact and a crash.
 static void landing(int s, float vel)
 {
@@ -55,9 +70,24 @@ static const char *THEME_A =
 static const char *THEME_B =
     "G#4 - - B4 E5 - D#5 E5 | F#5 - - D#5 B4 - C#5 D#5 | E5 - - C#5 A4 - B4 C#5 | B4 - - - - - . .";
 
+// The calm sections open the pads' and the air's filters: bright, not dull.
+// They close again over the last `closing` bars, so what follows still
+// arrives as a change.
+static void brighten(int first, int last, float pad_octaves, float air_octaves, double closing)
+{
+    double t0 = score_sections[first].start, t1 = score_section_end(last);
+    double t2 = score_bar_time(last, score_sections[last].bars - closing);
+    for (auto [track, octaves] : {std::pair<int, float>{T_PAD, pad_octaves}, {T_AIR, air_octaves}}) {
+        syn_curve_add(&T(track)->cutoff, t0, octaves);
+        syn_curve_add(&T(track)->cutoff, t2, octaves);
+        syn_curve_add(&T(track)->cutoff, t1, 0.0f);
+    }
+}
+
 static void logo()
 {
     const int s = S_LOGO;
+    brighten(s, s, 1.3f, 1.0f, 2);
     score_pad(T(T_PAD), at(s, 0, 1), "Dmaj9 Bm9 Gmaj9 A7sus4 Dmaj9 A/C# Bm7 Gmaj7 D/F# A Gmaj7 A7sus4", 4, 62, 0.55f,
               true, 0.2);
     score_pad(T(T_AIR), at(s, 0, 1), "Dmaj9 - Gmaj9 - Dmaj9 - Bm7 Gmaj7 D - Gmaj7 A7sus4", 4, 76, 0.5f);
@@ -65,6 +95,10 @@ static void logo()
               "0 1 2 3 4 3 2 1", 74, 0.45f, 0.9f);
     score_melody(T(T_FLUTE), at(s, 4, 0.5), THEME, 0.6f, -2);
     score_bass(T(T_BASS), at(s, 4, 1), "D A/C# Bm G D/F# A G A", 4, "r---", 38, 0.45f, 0.98f);
+    // A shaker with the bass, gone for the last two bars: the flight's
+    // entrance brings the high end back.
+    beat(T_SHAKER, s, 4, "o.x.o.x.o.x.o.xo", 0.6f, 4);
+    beat(T_SHAKER, s, 8, "o.x.o.xxo.x.o.xo", 0.7f, 2);
     hit(T_TOM, s, 8, 0.25f, 1, 38);
     hit(T_TOM, s, 10, 0.3f, 1, 38);
     riser(s, 12, 1, 0.5f);
@@ -83,10 +117,22 @@ static void flight()
     beat(T_KICK, s, 19, "X...X...X.X.X.X.", 0.9f);
     beat(T_KICK, s, 25, "X...X...X...X...", 0.95f, 7);
     beat(T_KICK, s, 32, "X...X...X.......", 0.95f);
-    score_bass(T(T_BASS), at(s, 0, 0.25), groove, 4, "..r...r...r...o.", 28, 0.8f);
-    score_bass(T(T_BASS), at(s, 25, 0.25), "E B C#m A E B A B", 4, "..r.r.r...r.r.o.", 28, 0.85f);
+    // The bass and the arpeggio change their figures with the theme (B9) and
+    // past the dragon (B17); the arpeggio's filter opens over the first eight bars.
+    const char *groove_a = "E B C#m A E B C#m A B", *groove_b = "E B C#m A E B A B", *groove_c = "C#m A B";
+    score_bass(T(T_BASS), at(s, 0, 0.25), "E B C#m A E B C#m A", 4, "..r...r...r...o.", 28, 0.8f);
+    score_bass(T(T_BASS), at(s, 8, 0.25), "B", 4, "r.r.r.r.r.r.o.o.", 28, 0.8f);
+    score_bass(T(T_BASS), at(s, 9, 0.25), groove_b, 4, "..r...r.r.r...o.", 28, 0.8f);
+    score_bass(T(T_BASS), at(s, 17, 0.25), groove_c, 4, "r.r...r...r.r.o.", 28, 0.8f);
+    score_bass(T(T_BASS), at(s, 25, 0.25), "C#m B/D# Amaj7 F#m7 E/G# G#m7 Amaj7 B", 4, "..r.r.r...r.r.o.", 28, 0.85f);
     score_pad(T(T_PAD), at(s, 0, 1), groove, 4, 64, 0.5f, false, 0.1);
-    score_arp(T(T_PLUCK), at(s, 0, 0.25), groove, 4, "0 1 2 0+ 1 2 0+ 2 0 1 2 0+ 1+ 2 0+ 2", 67, 0.7f);
+    score_arp(T(T_PLUCK), at(s, 0, 0.25), groove_a, 4, "0 1 2 0+ 1 2 0+ 2 0 1 2 0+ 1+ 2 0+ 2", 67, 0.7f);
+    score_arp(T(T_PLUCK), at(s, 9, 0.25), groove_b, 4, "0 . 2 0+ 1 . 0+ 2 0 1 . 0+ 1+ . 0+ 2", 67, 0.7f);
+    score_arp(T(T_PLUCK), at(s, 17, 0.25), groove_c, 4, "0 1 2 0+ . 1+ 2 0+ 0 1 2 0+ . 1+ 2+ 1+", 67, 0.7f);
+    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 0), 0.0f);
+    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 8), 0.8f);
+    syn_curve_add(&T(T_PLUCK)->cutoff, score_section_end(s) - 0.02, 0.8f);
+    syn_curve_add(&T(T_PLUCK)->cutoff, score_section_end(s), 0.0f);
     // 41 s: hats and claps; 45 s: open hats and snare.
     beat(T_HAT, s, 4, "o.x.o.x.o.x.o.x.", 0.8f, 15);
     beat(T_CLAP, s, 4, "....X.......X...", 0.8f, 15);
@@ -119,16 +165,21 @@ static void flight()
                  "G#4 - - C#5 E5 - - - | F#5 - - E5 C#5 - A#4 - | C#5 - - - B4 - A4 - | B4 - - - - - - - |"
                  " D#5 - - - F#5 - - -",
                  0.7f);
+    // A soft kick from the third bar of it, so the pad breathes with it; none
+    // in the bar before the drop.
+    beat(T_KICK, s, 22, "X.......X.......", 0.5f, 2);
     beat(T_SNARE, s, 24, "x...x...x.x.xxxx", 0.55f);
-    riser(s, 25, 2, 0.8f);
+    riser(s, 25, 2, 0.5f);
     // 83 s: the drop, the theme on the big saws.
     hit(T_CRASH, s, 25, 0.9f, 4);
     hit(T_IMPACT, s, 25, 0.5f, 4);
     beat(T_HAT, s, 25, "xoxoxoxoxoxoxoxo", 0.8f, 8);
     beat(T_CLAP, s, 25, "....X.......X...", 0.9f, 7);
     beat(T_OPEN_HAT, s, 25, "..X...X...X...X.", 0.7f, 8);
-    score_pad(T(T_PAD), at(s, 25, 1), "E B C#m A E B A B", 4, 64, 0.55f, false, 0.1);
-    score_arp(T(T_PLUCK), at(s, 25, 0.25), "E B C#m A E B A B", 4, "0 1 2 0+ 1 2 0+ 2 0 1 2 0+ 1+ 2 0+ 2", 67, 0.75f);
+    // The theme over new chords: the burst will take it further.
+    const char *reharm = "C#m B/D# Amaj7 F#m7 E/G# G#m7 Amaj7 B";
+    score_pad(T(T_PAD), at(s, 25, 1), reharm, 4, 64, 0.55f, false, 0.1);
+    score_arp(T(T_PLUCK), at(s, 25, 0.25), reharm, 4, "0 1 2 0+ 1 2 0+ . 0 1 2 0+ 1+ 2 0+ .", 67, 0.75f);
     score_melody(T(T_SUPERSAW), at(s, 25, 0.5), THEME, 0.85f);
     score_melody(T(T_LEAD), at(s, 25, 0.5), THEME, 0.6f, 12);
     beat(T_SNARE, s, 32, "........xxxxXXXX", 0.8f);
@@ -164,7 +215,8 @@ static void forest()
     beat(T_CLAP, s, 0, "........X.......", 0.7f, 9);
     beat(T_SNARE, s, 8, "........X...xxXX", 0.9f);
     beat(T_HAT, s, 0, "x.x.x.x.x.x.x.x.", 0.6f, 9);
-    score_bass(T(T_REESE), at(s, 0, 0.25), prog, 4, "r..r..r.r.o.r...", 26, 0.85f);
+    score_bass(T(T_REESE), at(s, 0, 0.25), "Gm Eb Cm D Gm Eb Cm D", 4, "r..r..r.r.o.r...", 26, 0.85f);
+    score_bass(T(T_REESE), at(s, 8, 0.25), "D", 4, "r.r.r.o.r.r.o.o.", 26, 0.85f);
     score_pad(T(T_DARK_PAD), at(s, 0, 1), prog, 4, 55, 0.6f, false, 0.2);
     score_stabs(T(T_BRASS), at(s, 4, 0.25), "Gm Eb Cm D D", 4, "X.....x...x.....", 58, 0.7f, 0.7f);
     score_melody(T(T_LEAD), at(s, 4, 0.5), MONSTER, 0.8f, -12);
@@ -182,6 +234,12 @@ static void shadow()
     score_arp(T(T_PLUCK), at(s, 0, 0.25), "Gm - Eb - Cm D", 4, "0 1 2 1 0 1 2 0+ 0 1 2 1 0+ 2 1 2", 62, 0.7f);
     score_bass(T(T_REESE), at(s, 0, 1), "Gm - Eb - Cm D", 4, "r-r-", 26, 0.75f, 0.95f);
     score_pad(T(T_DARK_PAD), at(s, 0, 1), "Gm - Eb - Cm D", 4, 55, 0.6f, false, 0.2);
+    // Under the shadow the flute recalls the theme as the chase will turn it,
+    // in minor: the monster's episode and the chase share it.
+    score_melody(T(T_FLUTE), at(s, 0, 0.5),
+                 "D5 - - Bb4 D5 - Eb5 D5 | Bb4 - - - G5 - F5 Eb5 | D5 - - C5 Bb4 - F4 - | C5 - - - - - Bb4 C5 | "
+                 "Eb5 - - - D5 - C5 - | D5 - - - - - - -",
+                 0.65f);
     syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 0), -1.0f);
     syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 6), 0.8f);
     syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 12), 0.0f);
@@ -226,13 +284,14 @@ static void broken()
     hit(T_TOM, s, 1.75, 0.6f, 1, 31);
     score_bass(T(T_REESE), at(s, 2, 1), "Eb - D -", 4, "r---", 26, 0.5f, 0.98f);
     beat(T_SNARE, s, 5, "........x.x.xxxx", 0.4f);
-    riser(s, 6, 1, 0.5f);
+    swell(s, 6, 4, 0.7f);
 }
 
 static void greetings()
 {
     const int s = S_GREET;
     const char *prog = "G Em C D G Em C D G Em C E7";
+    sink_into(s, 4, 15.0f);
     hit(T_CRASH, s, 0, 0.7f, 4);
     beat(T_KICK, s, 0, "X.....x.X.......", 0.85f, 11);
     beat(T_KICK, s, 11, "X.....x.X...X.X.", 0.85f);
@@ -242,7 +301,8 @@ static void greetings()
     beat(T_HAT, s, 0, "x.ox.ox.x.ox.ox.", 0.75f, 12);
     beat(T_OPEN_HAT, s, 4, "..............x.", 0.5f, 8);
     score_stabs(T(T_EPIANO), at(s, 0, 0.25), prog, 4, "..x...x...x...x.", 64, 0.7f, 0.7f);
-    score_bass(T(T_BASS), at(s, 0, 0.25), prog, 4, "r..r..f.o..r.t..", 31, 0.75f);
+    score_bass(T(T_BASS), at(s, 0, 0.25), "G Em C D G Em C D", 4, "r..r..f.o..r.t..", 31, 0.75f);
+    score_bass(T(T_BASS), at(s, 8, 0.25), "G Em C E7", 4, "r.rr..f.o.rr.t.o", 31, 0.75f);
     score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 67, 0.35f);
     const char *tune =
         "D5 . B4 . G4 A4 B4 . | E5 - D5 . B4 . G4 . | A4 - B4 C5 - B4 A4 . | F#4 - - A4 D5 - - . | "
@@ -255,18 +315,37 @@ static const char *CHASE =
     "E5 - - C5 E5 - F5 E5 | C5 - - - A5 - G5 F5 | E5 - - D5 C5 - G4 - | D5 - - - - - B4 D5 | "
     "E5 - - C5 A5 - G5 A5 | C6 - - A5 F5 - G5 A5 | F5 - - D5 A4 - D5 E5 | E5 - - - G#5 - B5 -";
 
-static void chase_groove(int s, double bar, int bars, const char *prog)
+// The chase's figures: hats, open hats, bass and arpeggio, a new set every
+// eight bars at most; without a bass line the arpeggio climbs an octave.
+struct ChaseFigure {
+    const char *hat, *open_hat, *bass, *arp;
+};
+static const ChaseFigure CHASE_FIGURES[] = {
+    {"xoxoxoxoxoxoxoxo", "..x.......x.....", "r.ro.rr.r.ro.rro", "0 1 2 1 0+ 1 2 1 0 1 2 1 0+ 2 1+ 2"},
+    {"x.xox.xox.xox.xo", "..x...x...x...x.", "r..o.rr.r..o.r.o", "0 1 2 1 0+ . 2 1 0 1 2 1 0+ . 1+ 2"},
+    {"xxoxxxoxxxoxxxox", "......x.......x.", "r.ro.r.or.ro.r.o", "0+ 2 1 0 0+ 2 1 0 0+ 2 1 . 0+ 2 1+ ."},
+    {"x.x.x.x.x.x.x.x.", "..x...x...x...x.", "r-.or-.or-.or.ro", "0 2 1+ 2 0+ 2 1+ 2 . 2 1+ 2 0+ 2 1+ 2"},
+    {"x.x.x.x.x.x.x.x.", "..x.....", nullptr, "0+ 1+ 2+ 1+ 0++ 1+ 2+ 1+ 0+ 1+ 2+ 1+ 0++ 2+ 1++ 2+"},
+};
+
+// Every fourth bar ends in a fill; with `breath` the last bar has no kick,
+// before a turn of the phrase.
+static void chase_groove(int s, double bar, int bars, const char *prog, int figure, bool breath = false)
 {
-    // Every fourth bar ends in a fill.
+    const ChaseFigure &f = CHASE_FIGURES[figure];
     for (int b = 0; b < bars; b++) {
         bool fill = b % 4 == 3;
+        if (breath && b == bars - 1) {
+            beat(T_SNARE, s, bar + b, "....X...x.x.xxXX", 0.85f);
+            continue;
+        }
         beat(T_KICK, s, bar + b, fill ? "X.....X.X...X.X." : "X.....X.X.....X.", 1.0f);
         beat(T_SNARE, s, bar + b, fill ? "....X.......X.xx" : "....X.......X...", 0.9f);
     }
-    beat(T_HAT, s, bar, "xoxoxoxoxoxoxoxo", 0.8f, bars);
-    beat(T_OPEN_HAT, s, bar, "..x.......x.....", 0.5f, bars);
-    score_bass(T(T_REESE), at(s, bar, 0.25), prog, 4, "r.ro.rr.r.ro.rro", 33, 0.85f, 0.8f);
-    score_arp(T(T_PLUCK), at(s, bar, 0.25), prog, 4, "0 1 2 1 0+ 1 2 1 0 1 2 1 0+ 2 1+ 2", 69, 0.65f);
+    beat(T_HAT, s, bar, f.hat, 0.8f, bars);
+    beat(T_OPEN_HAT, s, bar, f.open_hat, 0.5f, bars);
+    if (f.bass) score_bass(T(T_REESE), at(s, bar, 0.25), prog, 4, f.bass, 33, 0.85f, 0.8f);
+    score_arp(T(T_PLUCK), at(s, bar, 0.25), prog, 4, f.arp, 69, 0.65f);
 }
 
 static void escape()
@@ -275,9 +354,19 @@ static void escape()
     // 192 s: away at full tilt; 195 s: the chase rushes past, a fill marks it.
     landing(s, 0.7f);
     const char *prog = "Am F C G Am F C G Am F Am G";
-    chase_groove(s, 0, 12, prog);
+    // At the side view the bass drops out for two bars.
+    chase_groove(s, 0, 4, "Am F C G", 0);
+    chase_groove(s, 4, 2, "Am F", 4);
+    chase_groove(s, 6, 2, "C G", 0);
+    chase_groove(s, 8, 4, "Am F Am G", 1);
     syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 0), -0.8f);
     syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 2), 0.0f);
+    syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 8), 0.6f);
+    syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 12) - 0.02, 1.2f);
+    syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 12), 0.0f);
+    // The arpeggio's filter opens slowly over the first eight bars.
+    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 0), -0.6f);
+    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 8), 0.3f);
     score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 64, 0.4f);
     score_stabs(T(T_BRASS), at(s, 2, 0.25), "C G Am F C G Am F Am G", 4, "X..x..x...x..x..", 60, 0.75f, 0.6f);
     beat(T_TOM, s, 1, "..........x.x.xx", 0.8f, 1, 45);
@@ -291,13 +380,14 @@ static void teleport()
     const int s = S_TELEPORT;
     hit(T_CRASH, s, 0, 0.9f, 4);
     const char *prog = "Am F C G Am F Dm E";
-    chase_groove(s, 0, 8, prog);
+    chase_groove(s, 0, 8, prog, 2, true);
+    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 14) - 0.01, 0.3f);
     score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 64, 0.45f);
     score_melody(T(T_LEAD), at(s, 0, 0.5), CHASE, 0.9f);
     score_melody(T(T_SUPERSAW), at(s, 0, 0.5), CHASE, 0.6f, -12);
     const char *bridge = "F G Em Am F G";
     hit(T_CRASH, s, 8, 0.8f, 4);
-    chase_groove(s, 8, 6, bridge);
+    chase_groove(s, 8, 6, bridge, 3);
     score_pad(T(T_PAD), at(s, 8, 1), bridge, 4, 64, 0.5f);
     score_stabs(T(T_BRASS), at(s, 8, 0.25), bridge, 4, "X..x..x...x..x..", 60, 0.7f, 0.6f);
     score_melody(T(T_LEAD), at(s, 8, 0.5),
@@ -345,38 +435,68 @@ static void approach()
 static void burst()
 {
     const int s = S_BURST;
-    // The climax: the theme on everything, home in E.
+    // The climax: the theme on everything in E with a line against it on the
+    // brass; a bar without kick turns it a tone up, to F sharp, where it is
+    // heard again over new chords and comes home on its tonic.
     landing(s, 1.0f);
-    const char *prog = "E B C#m A E B A B E B C#m A E B A B A B";
-    beat(T_KICK, s, 0, "X...X...X...X...", 1.0f, 17);
-    beat(T_KICK, s, 17, "X...X...X.X.XXXX", 1.0f);
-    beat(T_CLAP, s, 0, "....X.......X...", 0.9f, 17);
-    beat(T_SNARE, s, 0, "....x.......x...", 0.6f, 17);
+    const char *home = "E B C#m A E B A C#7sus4";
+    const char *up = "D#m C#/F Bmaj7 G#m7 F#/A# A#m7 Bmaj7 C#";
+    const char *end = "F# F#";
+    // The kick and the bass a little under the rest, so the limiter leaves
+    // the climax its weight.
+    beat(T_KICK, s, 0, "X...X...X...X...", 0.7f, 7);
+    beat(T_KICK, s, 8, "X...X...X...X...", 0.7f, 9);
+    beat(T_KICK, s, 17, "X...X...X.X.XXXX", 0.7f);
+    beat(T_CLAP, s, 0, "....X.......X...", 0.8f, 7);
+    beat(T_CLAP, s, 8, "....X.......X...", 0.8f, 10);
+    beat(T_SNARE, s, 0, "....x.......x...", 0.6f, 7);
+    beat(T_SNARE, s, 7, "x...x...x.x.xxxx", 0.75f);
+    beat(T_SNARE, s, 8, "....x.......x..o", 0.6f, 9);
     beat(T_SNARE, s, 17, "x.x.x.x.xxxxXXXX", 0.85f);
-    beat(T_HAT, s, 0, "xoxoxoxoxoxoxoxo", 0.85f, 18);
-    beat(T_OPEN_HAT, s, 0, "..X...X...X...X.", 0.7f, 18);
-    hit(T_CRASH, s, 8, 0.9f, 4);
+    beat(T_HAT, s, 0, "xoxoxoxoxoxoxoxo", 0.85f, 8);
+    beat(T_HAT, s, 8, "x.xxx.xxx.xxx.xo", 0.85f, 8);
+    beat(T_HAT, s, 16, "xoxoxoxoxoxoxoxo", 0.85f, 2);
+    beat(T_OPEN_HAT, s, 0, "..X...X...X...X.", 0.7f, 7);
+    beat(T_OPEN_HAT, s, 8, "..X...X...X...XX", 0.7f, 10);
+    beat(T_TOM, s, 7, "........x.x.xxxx", 0.7f, 1, 43);
+    hit(T_CRASH, s, 8, 1.0f, 4);
+    hit(T_IMPACT, s, 8, 0.5f, 4);
     hit(T_CRASH, s, 16, 0.9f, 4);
-    score_bass(T(T_BASS), at(s, 0, 0.25), prog, 4, "..r.r.r...r.r.o.", 28, 0.9f);
-    score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 64, 0.55f, false, 0.1);
-    score_arp(T(T_PLUCK), at(s, 0, 0.25), prog, 4, "0 1 2 0+ 1 2 0+ 2 0 1 2 0+ 1+ 2 0+ 2", 67, 0.7f);
+    score_bass(T(T_BASS), at(s, 0, 0.25), home, 4, "..r.r.r...r.r.o.", 28, 0.65f);
+    score_bass(T(T_BASS), at(s, 8, 0.25), up, 4, "r.r.r.r.r.r.r.o.", 28, 0.65f);
+    score_bass(T(T_BASS), at(s, 16, 0.25), end, 4, "r...r...r.r.o.o.", 28, 0.65f);
+    score_pad(T(T_PAD), at(s, 0, 1), home, 4, 64, 0.55f, false, 0.1);
+    score_pad(T(T_PAD), at(s, 8, 1), up, 4, 66, 0.55f, false, 0.1);
+    score_pad(T(T_PAD), at(s, 16, 1), "F#add9 -", 4, 66, 0.6f, true, 0.1);
+    score_arp(T(T_PLUCK), at(s, 0, 0.25), home, 4, "0 1 2 0+ 1 2 0+ 2 0 1 2 0+ 1+ 2 0+ 2", 67, 0.7f);
+    score_arp(T(T_PLUCK), at(s, 8, 0.25), up, 4, "0 2 1+ . 2 1+ 0++ . 0 2 1+ 0+ . 1+ 0+ 2", 69, 0.7f);
+    score_arp(T(T_PLUCK), at(s, 16, 0.25), end, 4, "0 1 2 0+ 1+ 2+ 0++ 2+ 1+ 0+ 2 1 0+ 2 1 0", 69, 0.7f);
     score_melody(T(T_SUPERSAW), at(s, 0, 0.5), THEME, 0.9f);
     score_melody(T(T_LEAD), at(s, 0, 0.5), THEME, 0.7f);
-    score_melody(T(T_SUPERSAW), at(s, 8, 0.5), THEME, 0.9f, 12);
-    score_arp(T(T_BELL), at(s, 8, 0.5), "E B C#m A E B A B", 4, "0+ 1+ 2+ 1+", 76, 0.35f, 0.8f);
-    score_melody(T(T_LEAD), at(s, 8, 0.5), THEME, 0.8f);
-    score_stabs(T(T_BRASS), at(s, 8, 0.25), "E B C#m A E B A B", 4, "X..x..x...x..x..", 60, 0.6f, 0.6f);
-    score_melody(T(T_SUPERSAW), at(s, 16, 0.5), "C#6 - - - B5 - A5 - | B5 - - - D#6 - F#6 -", 0.9f);
-    score_melody(T(T_LEAD), at(s, 16, 0.5), "E5 - - - - - C#5 - | D#5 - - - F#5 - B5 -", 0.8f);
+    // Against the theme: long notes moving the other way.
+    const char *counter =
+        "G#4 - - - - - - - | F#4 - - - A4 - B4 - | C#5 - - - B4 - G#4 - | A4 - - - C#5 - - - | "
+        "B4 - - - - - E5 - | D#5 - - - F#5 - - - | E5 - - - C#5 - - - | F5 - - - G#5 - - -";
+    score_melody(T(T_BRASS), at(s, 0, 0.5), counter, 0.55f, -12);
+    score_melody(T(T_FLUTE), at(s, 0, 0.5), counter, 0.6f, 12);
+    score_melody(T(T_SUPERSAW), at(s, 8, 0.5), THEME, 0.9f, 14);
+    score_melody(T(T_LEAD), at(s, 8, 0.5), THEME, 0.8f, 2);
+    score_arp(T(T_BELL), at(s, 8, 0.5), up, 4, "0+ 1+ 2+ 1+", 78, 0.35f, 0.8f);
+    score_stabs(T(T_BRASS), at(s, 8, 0.25), up, 4, "X..x..x...x..x..", 62, 0.6f, 0.6f);
+    score_melody(T(T_SUPERSAW), at(s, 16, 0.5), "C#6 - - - A#5 - G#5 A#5 | F#5 - - - - - - -", 0.9f);
+    score_melody(T(T_LEAD), at(s, 16, 0.5), "F#5 - - - C#5 - D#5 C#5 | A#4 - - - - - - -", 0.8f);
 }
 
 static void zoom()
 {
     const int s = S_ZOOM;
+    brighten(s, S_EYE, 1.3f, 1.0f, 0.05);
     // Dreamy and spacious: no drums, long tails. After the climax the new
     // section has to be heard to begin on its downbeat, not when the burst
     // stops: a deep impact and a struck chord mark it.
-    hit(T_IMPACT, s, 0, 0.8f, 4);
+    swell(S_BURST, 18, 4, 0.8f);
+    sink_into(s, 2, 18.0f);
+    hit(T_IMPACT, s, 0, 0.9f, 4);
     score_stabs(T(T_CHIME), at(s, 0, 1), "Dmaj9", 4, "X...", 74, 0.9f, 2.0f);
     score_pad(T(T_PAD), at(s, 0, 1), "Dmaj7 Bm9 Gmaj9", 4, 62, 0.5f, true, 0.3);
     score_pad(T(T_AIR), at(s, 0, 1), "Dmaj9 - Gmaj9", 4, 76, 0.55f);
@@ -390,6 +510,9 @@ static void zoom()
     score_arp(T(T_BELL), at(e, 0, 0.5), prog, 4, "0 1 2 3 4 3 2 1", 74, 0.45f, 0.9f);
     score_melody(T(T_FLUTE), at(e, 0, 1), "B4 - - A4 | E5 - - - | F#5 - - E5 | D5 - - - | D5 - E5 F#5 | E5 - - -",
                  0.65f);
+    beat(T_SHAKER, s, 1, "x.......x.......", 0.5f, 2);
+    beat(T_SHAKER, e, 0, "o.x.o.x.o.x.o.x.", 0.6f, 4);
+    beat(T_SHAKER, e, 4, "o.xoo.x.o.xoo.xx", 0.7f, 2);
     riser(e, 6, 1, 0.45f);
     for (int t : {T_PAD, T_AIR, T_BELL, T_FLUTE}) {
         syn_curve_add(&T(t)->sends, score_bar_time(s, 0) - 0.01, 1.0f);
@@ -401,39 +524,56 @@ static void zoom()
 
 static void credits()
 {
-    // 301-338 s: warm, with the theme once more, in D.
+    // 301-338 s: warm, with the theme once more, in D, back at the flight's
+    // tempo. No stop before it: the eye's last chord sinks under its riser
+    // into the first name.
+    sink_into(S_CREDITS, 4, 16.0f);
     hit(T_CRASH, S_CREDITS, 0, 0.6f, 4);
-    hit(T_IMPACT, S_CREDITS, 0, 0.3f, 4);
-    struct Part {
-        int s;
-        const char *prog;
-    } parts[] = {{S_CREDITS, "Dmaj7 Gmaj7 D A/C# Bm7 Gmaj7"},
-                 {S_CREDITS2, "D/F# A Gmaj7 A7sus4"},
-                 {S_TITLE, "Dmaj7 A/C# Bm7 Gmaj7 Em7 A7sus4"}};
-    for (const Part &p : parts) {
-        int bars = score_sections[p.s].bars;
-        bool title = p.s == S_TITLE;
-        beat(T_KICK, p.s, 0, title ? "X.......X.x....." : "X.......X.......", 0.8f, bars);
-        beat(T_RIM, p.s, 0, "....x.......x...", 0.7f, bars);
-        beat(T_HAT, p.s, 0, "x.x.x.x.x.x.x.xo", 0.55f, bars);
-        if (title) {
-            beat(T_CLAP, p.s, 0, "....X.......X...", 0.7f, bars);
-            beat(T_OPEN_HAT, p.s, 0, "..x...x...x...x.", 0.45f, bars);
-        }
-        score_stabs(T(T_EPIANO), at(p.s, 0, 0.25), p.prog, 4, "x.....x...x.....", 62, 0.65f, 1.6f);
-        score_bass(T(T_BASS), at(p.s, 0, 0.25), p.prog, 4, "r.....r...r...t.", 38, 0.7f);
-        score_pad(T(T_PAD), at(p.s, 0, 1), p.prog, 4, 64, title ? 0.5f : 0.35f, false, 0.1);
-    }
-    score_melody(T(T_FLUTE), at(S_CREDITS, 2, 0.5), THEME_A, 0.7f, -2);
-    score_melody(T(T_FLUTE), at(S_CREDITS2, 0, 0.5), THEME_B, 0.7f, -2);
-    hit(T_CRASH, S_CREDITS2, 0, 0.5f, 4);
-    hit(T_CRASH, S_TITLE, 0, 0.8f, 4);
-    score_melody(T(T_SUPERSAW), at(S_TITLE, 0, 0.5), THEME_A, 0.7f, 10);
-    score_melody(T(T_LEAD), at(S_TITLE, 0, 0.5), THEME_A, 0.6f, -2);
-    score_arp(T(T_BELL), at(S_TITLE, 0, 0.5), "Dmaj7 A/C# Bm7 Gmaj7 Em7 A7sus4", 4, "0+ 1+ 2+ 3+", 74, 0.4f, 0.8f);
-    score_melody(T(T_SUPERSAW), at(S_TITLE, 4, 0.5), "G5 - - F#5 E5 - D5 - | E5 - - - - - - -", 0.7f);
-    score_melody(T(T_LEAD), at(S_TITLE, 4, 0.5), "G4 - - F#4 E4 - D4 - | E4 - - - - - C#4 -", 0.6f);
-    swell(S_TITLE, 6, 4, 0.6f);
+    hit(T_IMPACT, S_CREDITS, 0, 0.4f, 4);
+    const char *names = "Dmaj7 Gmaj7 A7sus4 D A/C# Bm7 Gmaj7";
+    beat(T_KICK, S_CREDITS, 0, "X.......X.......", 0.8f, 7);
+    beat(T_RIM, S_CREDITS, 0, "....x.......x...", 0.7f, 7);
+    beat(T_HAT, S_CREDITS, 0, "x.x.x.x.x.x.x.xo", 0.55f, 3);
+    beat(T_HAT, S_CREDITS, 3, "x.xox.x.x.xox.xo", 0.55f, 4);
+    score_stabs(T(T_EPIANO), at(S_CREDITS, 0, 0.25), names, 4, "x.....x...x.....", 62, 0.65f, 1.6f);
+    score_bass(T(T_BASS), at(S_CREDITS, 0, 0.25), names, 4, "r.....r...r...t.", 38, 0.6f);
+    score_pad(T(T_PAD), at(S_CREDITS, 0, 1), names, 4, 64, 0.35f, false, 0.1);
+    score_melody(T(T_FLUTE), at(S_CREDITS, 3, 0.5), THEME_A, 0.7f, -2);
+    // 315 s: the third name, in bars of two beats; the last is a pickup
+    // without kick into the title.
+    const int c2 = S_CREDITS2;
+    hit(T_CRASH, c2, 0, 0.5f, 4);
+    const char *third = "D/F# A Gmaj7 A7sus4";
+    beat(T_KICK, c2, 0, "X.......X.x.....", 0.8f, 4);
+    beat(T_RIM, c2, 0, "....x.......x..o", 0.7f, 4);
+    beat(T_HAT, c2, 0, "x.x.x.x.x.x.x.xo", 0.55f, 4);
+    beat(T_OPEN_HAT, c2, 0, "..............x.", 0.4f, 4);
+    beat(T_SNARE, c2, 8, "x.x.xxxx", 0.55f);
+    beat(T_TOM, c2, 8, "....x.x.", 0.5f, 1, 45);
+    score_stabs(T(T_EPIANO), at(c2, 0, 0.25), third, 4, "x.....x...x.....", 62, 0.65f, 1.6f);
+    score_bass(T(T_BASS), at(c2, 0, 0.25), third, 4, "r.....r...r...t.", 38, 0.7f);
+    score_pad(T(T_PAD), at(c2, 0, 1), third, 4, 64, 0.35f, false, 0.1);
+    score_melody(T(T_BASS), at(c2, 8, 0.5), "A2 - B2 C#3", 0.7f);
+    score_melody(T(T_FLUTE), at(c2, 0, 0.5), THEME_B, 0.7f, -2);
+    // 324 s: the title, the theme on the saws.
+    const int s = S_TITLE;
+    hit(T_CRASH, s, 0, 0.8f, 4);
+    const char *prog = "Dmaj7 A/C# Bm7 Gmaj7 Em7 A7sus4 A7";
+    beat(T_KICK, s, 0, "X.......X.x.....", 0.8f, 6);
+    beat(T_RIM, s, 0, "....x.......x...", 0.7f, 6);
+    beat(T_HAT, s, 0, "x.x.x.x.x.x.x.xo", 0.55f, 7);
+    beat(T_CLAP, s, 0, "....X.......X...", 0.7f, 6);
+    beat(T_OPEN_HAT, s, 0, "..x...x...x...x.", 0.45f, 6);
+    beat(T_SNARE, s, 6, "....x...x.x.xxxx", 0.5f);
+    score_stabs(T(T_EPIANO), at(s, 0, 0.25), prog, 4, "x.....x...x.....", 62, 0.65f, 1.6f);
+    score_bass(T(T_BASS), at(s, 0, 0.25), prog, 4, "r.....r...r...t.", 38, 0.7f);
+    score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 64, 0.5f, false, 0.1);
+    score_melody(T(T_SUPERSAW), at(s, 0, 0.5), THEME_A, 0.7f, 10);
+    score_melody(T(T_LEAD), at(s, 0, 0.5), THEME_A, 0.6f, -2);
+    score_arp(T(T_BELL), at(s, 0, 0.5), prog, 4, "0+ 1+ 2+ 3+", 74, 0.4f, 0.8f);
+    score_melody(T(T_SUPERSAW), at(s, 4, 0.5), "G5 - - F#5 E5 - D5 - | E5 - - - - - - - | C#5 - - - E5 - - -", 0.7f);
+    score_melody(T(T_LEAD), at(s, 4, 0.5), "G4 - - F#4 E4 - D4 - | E4 - - - - - C#4 - | A4 - - - G4 - - -", 0.6f);
+    swell(s, 7, 4, 0.6f);
 }
 
 static void close()
@@ -450,36 +590,80 @@ static void close()
                  0.6f);
 }
 
-// Each section's level on the fader: the calm ones well below the driven
-// ones. The fader moves in the last 20 ms before each change (4 ms after a
-// stop), so the step lands with the downbeat and never clicks. In the close it reaches silence
-// as the picture does; the reverb rings out after.
+// How each section is entered and its level on the fader, the calm ones
+// well below the driven ones and the burst above all. A scene change lands
+// after a stop of `stop` seconds (everything silent, the reverb ringing
+// through), after the held breath that ends the section before, or runs
+// straight into its downbeat; the fader moves in the last 20 ms before a
+// change (4 ms after a stop), so the step lands with the downbeat and never
+// clicks. In the close it reaches silence as the picture does; the reverb
+// rings out after.
+struct Entry {
+    float level;  // dB
+    double stop;  // seconds of silence before the downbeat; 0 runs into it
+};
+static const Entry entries[] = {
+    {-11, 0},      // logo
+    {-3, 0.2},     // flight: out of the logo's riser
+    {-3, 0.2},     // cave: the drop stops, then the blow
+    {-1, 0},       // forest
+    {-2, 0},       // shadow
+    {-7, 0.5},     // break: a beat of silence, then the screen breaks
+    {-8, 0},       // greetings: a reverse swell into it
+    {-3.5, 0.14},  // escape: a sixteenth's catch of breath
+    {-4, 0},       // teleport
+    {-8, 0},       // approach
+    {3.5, 0},      // burst: after the approach's held breath
+    {-8, 0},       // zoom: a reverse swell into it
+    {-10, 0},      // eye
+    {-3, 0},       // credits: the eye's chord runs into them
+    {-3, 0},       // credits2
+    {-4.5, 0},     // title
+    {-9, 0.2},     // close
+};
+static_assert(sizeof entries / sizeof entries[0] == S_CLOSE + 1, "one entry per section");
+
+// Moves of the fader inside a section, at a bar: the flight's breakdown sits
+// well under its drop.
+static const struct {
+    int section;
+    double bar;
+    float level;
+} moves[] = {{S_FLIGHT, 20, -5.5f}, {S_FLIGHT, 25, -2.5f}};
+
+static void fader_step(SynCurve *f, double t, float from, float to, double stop)
+{
+    if (stop > 0.0) {
+        syn_curve_add(f, t - stop - 0.025, from);
+        syn_curve_add(f, t - stop, from - 30.0f);
+        syn_curve_add(f, t - 0.004, from - 30.0f);
+    } else {
+        syn_curve_add(f, t - 0.02, from);
+    }
+    syn_curve_add(f, t, to);
+}
+
 static void section_levels()
 {
-    static const float level[] = {-9, 0, -3, 0, 0, -7, -6, 1, 1, -8, 4, -8, -10, -2, -2, 0, -9};
-    static_assert(sizeof level / sizeof level[0] == S_CLOSE + 1, "one level per section");
-    // The scene changes of the cue sheet: before each, everything stops for an
-    // eighth note (the reverb rings through), so the new section lands on a
-    // clean downbeat.
     SynCurve *f = &song->source_db;
-    for (int s = 0; s <= S_CLOSE; s++) {
+    float level = entries[0].level;
+    syn_curve_add(f, 0.0, level);
+    for (int s = 1; s <= S_CLOSE; s++) {
         double t = score_sections[s].start;
-        if (s > 0 && cue_at(t) == CUE_SCENE) {
-            double gap = 0.5 * score_beat(s - 1);
-            if (gap > 0.2) gap = 0.2;
-            syn_curve_add(f, t - gap - 0.025, level[s - 1]);
-            syn_curve_add(f, t - gap, level[s - 1] - 30.0f);
-            syn_curve_add(f, t - 0.004, level[s - 1] - 30.0f);
-        } else if (s > 0) {
-            syn_curve_add(f, t - 0.02, level[s - 1]);
-        }
-        syn_curve_add(f, t, level[s]);
+        double stop = entries[s].stop;
+        if (cue_at(t) == CUE_SCENE && score_sections[s - 1].hold > 0.0) stop = score_sections[s - 1].hold;
+        for (const auto &m : moves)
+            if (m.section == s - 1) {
+                fader_step(f, score_bar_time(m.section, m.bar), level, m.level, 0.0);
+                level = m.level;
+            }
+        fader_step(f, t, level, entries[s].level, stop);
+        level = entries[s].level;
     }
     double t = score_sections[S_CLOSE].start;
-    float l = level[S_CLOSE];
-    syn_curve_add(f, t + 4.0, l - 3.0f);
-    syn_curve_add(f, t + 7.5, l - 12.0f);
-    syn_curve_add(f, score_fade_end - 0.3, l - 40.0f);
+    syn_curve_add(f, t + 4.0, level - 3.0f);
+    syn_curve_add(f, t + 7.5, level - 12.0f);
+    syn_curve_add(f, score_fade_end - 0.3, level - 40.0f);
     syn_curve_add(f, score_fade_end, -120.0f);
 }
 
@@ -502,7 +686,7 @@ void score_build(SynSong *out)
     song->length = score_length;
     song->reverb_size = 1.0;
     song->reverb_t60 = 2.6;
-    song->reverb_damp = 5500.0;
+    song->reverb_damp = 7500.0;
     // Fade the pad in under the logo.
     syn_curve_add(&T(T_PAD)->level, 0.0, -14.0f);
     syn_curve_add(&T(T_PAD)->level, 6.0, 0.0f);

@@ -140,6 +140,19 @@ static SynDrum rim()
     return d;
 }
 
+// A shaker for the calm sections: white noise high above the band, brief.
+static SynDrum shaker()
+{
+    SynDrum d = syn_drum_default();
+    d.noise.filter[0] = {FILTER_HP, 7000.0, 0.7, SWEEP_NONE, 0.0};
+    d.noise.filter[1] = {FILTER_BP, 10500.0, 0.6, SWEEP_NONE, 0.0};
+    d.noise.amp.decay = 0.035;
+    d.noise.amp.level = 1.0f;
+    d.noise.amp.gain = 1.4f;
+    d.gain = 0.8f;
+    return d;
+}
+
 // A sine on the note's pitch, bending down onto it, with a soft click.
 static SynDrum tom()
 {
@@ -539,4 +552,5 @@ void score_instruments(SynSong *song)
     // The bell struck as a chord on a downbeat; a track of its own, since a
     // voice's noise and phases are seeded by its note's place in its track.
     t[T_CHIME] = synth("chime", bell(), -7.0f, 0.0f, 0.4f, 0.2f, 0.0f, 8);
+    t[T_SHAKER] = drum("shaker", shaker(), -10.0f, 0.25f, 0.35f);
 }

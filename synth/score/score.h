@@ -10,6 +10,7 @@ struct ScoreSection {
     double start;  // seconds
     int bars;
     int beats;     // beats to the bar
+    double hold = 0.0;  // seconds of held breath after its last bar, before the next section
 };
 
 extern const ScoreSection score_sections[];
@@ -19,6 +20,7 @@ extern const double score_fade_end;
 extern const double score_length;
 
 // Seconds of a beat in a section, and the time of a (fractional) bar in it.
+// The bars fill the section up to its hold.
 double score_beat(int section);
 double score_bar_time(int section, double bar);
 double score_section_end(int section);

@@ -1,6 +1,7 @@
 // The tempo map. Each section starts where the cue sheet puts a picture
 // change, and its tempo is whatever fits its bars into the time before the
-// next; the resulting tempi are noted beside them.
+// next (less a held breath, where it has one); the resulting tempi are noted
+// beside them. A groove that runs on over a lesser cue keeps its tempo.
 #include "score.h"
 
 #include "cue_sheet.h"
@@ -15,13 +16,16 @@ constexpr ScoreSection score_sections[] = {
     {"greetings", cue_start("greetings"), 12, 4},         // 108.7 bpm
     {"escape", cue_start("balloon_escape"), 12, 4},       // 160 bpm: escape and chase
     {"teleport", cue_start("see_the_teleport"), 14, 4},   // 160 bpm: the teleport comes in sight
-    {"approach", cue_start("go_to_the_teleport"), 9, 4},  // 154.3 bpm: towards the teleport
+    // 160 bpm like the chase, so the last half second before the burst is a held breath.
+    {"approach", cue_start("go_to_the_teleport"), 9, 4, 0.5},  // 160 bpm: towards the teleport
     {"burst", cue_start("explode_balloon"), 18, 4},       // 160 bpm: the balloon bursts
     {"zoom", cue_start("unlimited_picture_zoom"), 3, 4},  // 75.8 bpm: the picture zoom
     {"eye", cue_mark("eye"), 6, 4},                       // 73.8 bpm: the eye
-    {"credits", cue_start("velk"), 6, 4},                 // 102.9 bpm: the first two names
-    {"credits2", cue_start("ulvaro"), 4, 4},              // 106.7 bpm: the third
-    {"title", cue_start("orvalis"), 6, 4},                // 102.9 bpm: the title
+    // The credits back at the flight's 120 bpm, where every whole second is a
+    // beat: the third name's phrase ends in a bar of two beats.
+    {"credits", cue_start("velk"), 7, 4},                 // 120 bpm: the first two names
+    {"credits2", cue_start("ulvaro"), 9, 2},              // 120 bpm: the third, in 2/4
+    {"title", cue_start("orvalis"), 7, 4},                // 120 bpm: the title
     {"close", cue_start("lumetto"), 4, 4},                // 101.1 bpm: the closing picture fades
 };
 const int score_section_count = sizeof score_sections / sizeof score_sections[0];
@@ -33,7 +37,7 @@ double score_section_end(int s) { return s + 1 < score_section_count ? score_sec
 double score_beat(int s)
 {
     const ScoreSection &sec = score_sections[s];
-    return (score_section_end(s) - sec.start) / (sec.bars * sec.beats);
+    return (score_section_end(s) - sec.hold - sec.start) / (sec.bars * sec.beats);
 }
 
 double score_bar_time(int s, double bar) { return score_sections[s].start + bar * score_sections[s].beats * score_beat(s); }

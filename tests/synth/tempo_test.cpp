@@ -1,9 +1,11 @@
 // The tempo map follows the cue sheet: every scene change of the pictures is
-// a section's downbeat, after a full stop, every section starts on a time of
-// the sheet, and the bars of each fill it to the next.
+// a section's downbeat, some after a full stop, every section starts on a time of
+// the sheet, and the bars of each fill it to the next (or to its held breath).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "cue_sheet.h"
@@ -36,26 +38,33 @@ int section_starting_at(double t)
     return -1;
 }
 
-TEST(TempoMap, EverySceneChangeOfTheSheetIsASectionsDownbeatAfterAStop)
+TEST(TempoMap, EverySceneChangeOfTheSheetIsASectionsDownbeatAndTheLandingsVary)
 {
     SynSong song;
     score_build(&song);
-    int changes = 0;
+    int changes = 0, stops = 0;
     for (const SheetTime &c : sheet_times()) {
         if (c.cue != CUE_SCENE) continue;
         changes++;
         int s = section_starting_at(c.t);
         ASSERT_GT(s, 0) << c.name << " at " << c.t << " s starts no section";
         EXPECT_EQ(score_bar_time(s, 0), c.t) << c.name;
-        // The fader is down 30 dB through the eighth note (at most 0.2 s)
-        // before the downbeat, and back up on it.
-        float before = syn_curve_at(&song.source_db, c.t - 0.3, 0.0f);
+        // A stop is a full one: the fader 30 dB down through the last moment
+        // before the downbeat, and back up on it. The rest run into it with
+        // the fader up.
+        float before = syn_curve_at(&song.source_db, c.t - 0.6, 0.0f);
         float during = syn_curve_at(&song.source_db, c.t - 0.01, 0.0f);
         float on = syn_curve_at(&song.source_db, c.t, 0.0f);
-        EXPECT_LE(during, before - 29.0f) << c.name << ": no stop before it";
-        EXPECT_GE(on, during + 10.0f) << c.name;
+        if (during < std::min(before, on) - 3.0f) {
+            stops++;
+            EXPECT_LE(during, before - 29.0f) << c.name << ": half a stop before it";
+            EXPECT_GE(on, during + 10.0f) << c.name;
+        }
+        EXPECT_NEAR(on, syn_curve_at(&song.source_db, c.t + 0.3, 0.0f), 0.5f) << c.name << ": the fader still moving";
     }
     EXPECT_EQ(changes, 9);
+    EXPECT_GT(stops, 0) << "no scene change after a stop";
+    EXPECT_LT(stops, changes) << "every scene change after a stop";
 }
 
 TEST(TempoMap, EverySectionStartsOnTheSheetAndItsBarsFillItToTheNext)
@@ -70,9 +79,30 @@ TEST(TempoMap, EverySectionStartsOnTheSheetAndItsBarsFillItToTheNext)
         EXPECT_GT(sec.start, score_sections[s - 1].start) << sec.name;
     }
     for (int s = 0; s < score_section_count; s++)
-        EXPECT_NEAR(score_bar_time(s, score_sections[s].bars), score_section_end(s), 1e-9) << score_sections[s].name;
+        EXPECT_NEAR(score_bar_time(s, score_sections[s].bars) + score_sections[s].hold, score_section_end(s), 1e-9)
+            << score_sections[s].name;
     EXPECT_EQ(score_section_end(score_section_count - 1), cue_mark("closing_faded"));
     EXPECT_GT(score_length, score_fade_end);
+}
+
+// A groove that runs on over a lesser cue keeps its tempo: the chase from the
+// escape to the end of the burst, the credits from the first name to the title.
+TEST(TempoMap, EachGrooveRunsAtOneTempo)
+{
+    const struct {
+        const char *first, *last;
+        double bpm;
+    } grooves[] = {{"escape", "burst", 160.0}, {"credits", "title", 120.0}};
+    for (const auto &g : grooves) {
+        int first = -1, last = -1;
+        for (int s = 0; s < score_section_count; s++) {
+            if (std::string(score_sections[s].name) == g.first) first = s;
+            if (std::string(score_sections[s].name) == g.last) last = s;
+        }
+        ASSERT_GE(first, 0) << g.first;
+        ASSERT_GT(last, first) << g.last;
+        for (int s = first; s <= last; s++) EXPECT_NEAR(60.0 / score_beat(s), g.bpm, 1e-9) << score_sections[s].name;
+    }
 }
 
 // Every mark of the sheet lies inside one window.
