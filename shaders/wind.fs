@@ -10,44 +10,72 @@
 // The flakes leave in GROUPS waves; the flakes of one wave fly together, so
 // each fragment finds the flake over it, if any, by undoing the flight of each
 // wave in the air (never more than IN_AIR at once).
+//
+// Everything is plain arithmetic: the software rasterizer works a sine out
+// as a long polynomial, and it works every branch and every pass of a loop
+// for every pixel, so the cost is the instructions written here.
 
 uniform sampler2D texture;
 uniform float percentage;
 
 const vec2 GRID = vec2(170.0, 128.0);   // flakes across and up the picture
 const float LAST = 0.86;                // the last flakes leave at this percentage
-const float LIFE = 0.14;                // and are gone this much later
+const float LIFE = 0.105;               // and are gone this much later
 const int GROUPS = 16;
-const int IN_AIR = 3;                   // > LIFE / (LAST / GROUPS) = 2.6
+const int IN_AIR = 2;                   // > LIFE / (LAST / GROUPS) = 1.95
 
+// A cell's own jitter: no pattern shows across neighbouring cells.
 float hash(vec2 p)
 {
-    return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453);
+    vec2 q = fract(p * vec2(0.1031, 0.11369));
+    q += dot(q, q.yx + 19.19);
+    return fract(q.x * q.y);
+}
+
+// The value of the noise lattice's point numbered q (a few dozen points).
+float lattice(float q)
+{
+    return fract(q * (q * 0.0137 + 0.3183));
+}
+
+// A sine made of two parabolas: smooth enough for a ripple or a weave.
+float wave_of(float x)
+{
+    float t = fract(x * 0.15915494 + 0.5) * 2.0 - 1.0;
+    return 4.0 * t * (1.0 - abs(t));
 }
 
 float noise(vec2 p)
 {
     vec2 i = floor(p);
-    vec2 f = fract(p);
+    vec2 f = p - i;
     f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x),
-               mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+    float q = dot(i, vec2(7.0, 13.0)) + 1.0;
+    return mix(mix(lattice(q), lattice(q + 7.0), f.x),
+               mix(lattice(q + 13.0), lattice(q + 20.0), f.x), f.y);
 }
 
-// When the flake of a cell leaves: left first, along a ragged front.
-float release(vec2 cell)
+// Where the tear stands when it reaches a cell's centre (0 at the left edge,
+// 0.96 at most): left first, along a ragged front.
+float front(vec2 cell)
 {
     vec2 at = (cell + 0.5) / GRID;
-    float front = (at.x * 0.8 + 0.16 * noise(at * vec2(5.0, 9.0)) + 0.04 * hash(cell)) / 0.92;
-    return LAST * clamp(front, 0.0, 1.0);
+    return at.x * 0.8 + 0.16 * noise(at * vec2(5.0, 9.0));
+}
+
+// When the flake of a cell leaves.
+float release(vec2 cell, float edge)
+{
+    return LAST * clamp((edge + 0.04 * hash(cell)) / 0.92, 0.0, 1.0);
 }
 
 // How far a wave's flakes have flown at an age: off to the right, faster and
 // faster, rising and weaving.
 vec2 flight(float age, float wave)
 {
+    age *= 1.3333;
     float x = age * 1.6 + age * age * 9.0;
-    float y = age * (0.35 + 0.3 * hash(vec2(wave, 1.7))) + 0.025 * sin(age * 22.0 + wave * 2.3);
+    float y = age * (0.35 + 0.3 * fract(wave * 0.618034 + 0.3)) + 0.025 * wave_of(age * 22.0 + wave * 2.3);
     return vec2(x, y);
 }
 
@@ -60,63 +88,51 @@ void main()
     // The ripple, rising with the wind, strongest away from the left edge.
     float rise = clamp((p + 0.63) / 0.63, 0.0, 1.0);
     float gust = rise * (0.3 + 0.7 * uv.x);
-    vec2 ripple = vec2(0.006 * sin(uv.y * 11.0 + clock * 1.3) * rise,
-                       0.014 * sin(uv.x * 8.0 - clock * 1.9) + 0.006 * sin(uv.x * 19.0 - clock * 3.1));
+    vec2 ripple = vec2(0.006 * wave_of(uv.y * 11.0 + clock * 1.3) * rise,
+                       0.014 * wave_of(uv.x * 8.0 - clock * 1.9) + 0.006 * wave_of(uv.x * 19.0 - clock * 3.1));
     // The side edges stay put, so no edge of the picture comes into view.
     ripple.x *= smoothstep(0.0, 0.03, uv.x) * smoothstep(1.0, 0.97, uv.x);
     vec2 still = uv + ripple * gust;
 
     // The flakes fly in front of what is left of the picture; the youngest
     // wave first, as it lies nearest the picture. The picture is read once,
-    // at the flake's cell or at the rippled place, after the search: the
-    // software rasterizer works every branch for every pixel and reads a
-    // picture inside one at a higher price. Before the gust (percentage at or
-    // below 0) no wave is in the air, every cell is still in place and
-    // nothing pales, so the rippled picture shows alone.
+    // at the flake's cell or at the rippled place, after the search. The
+    // waves in the air are the youngest two, the same for every pixel; the
+    // loop has a fixed count and is laid out straight, which costs less than
+    // one that counts the waves (that runs one pass more than it counts).
     bool flake = false;
-    vec2 flake_at = vec2(0.0);
-    float fade = 1.0;
+    vec2 flake_cell = vec2(0.0);
+    float flake_age = 0.0;
     float width = LAST / float(GROUPS);
     float youngest = min(floor(p / width - 0.5), float(GROUPS - 1));
-    // The waves in the air are the youngest few, the same for every pixel:
-    // the loop runs over those alone, so before the gust it does not run at
-    // all. (A loop that every pixel leaves at once is skipped; the rasterizer
-    // works both sides of an if for every pixel.) Ages grow with k, so the
-    // waves counted are the first ones. Inside, one test a wave with no
-    // early way out: plain conditions cost less than continue and break.
-    float airborne = 0.0;
     for (int k = 0; k < IN_AIR; k++) {
         float wave = youngest - float(k);
         float age = p - (wave + 0.5) * width;
-        airborne += wave >= 0.0 && age < LIFE ? 1.0 : 0.0;
-    }
-    for (float k = 0.0; k < airborne; k += 1.0) {
-        float wave = youngest - k;
-        float age = p - (wave + 0.5) * width;
-        if (!flake && age > 0.0) {
-            vec2 from = still - flight(age, wave);
-            float left = 1.0 - age / LIFE;
-            // Round flakes, drawn out along the wind as they speed up; a
-            // cell's flake is in this wave when its release falls in it.
-            vec2 local = fract(from * GRID) - 0.5;
-            local.x /= 1.0 + 1.5 * (1.0 - left);
-            vec2 c = floor(from * GRID);
-            if (from.x >= 0.0 && from.x <= 1.0 && from.y >= 0.0 && from.y <= 1.0 &&
-                length(local) < 0.5 * (0.4 + 0.6 * left) && floor(release(c) / width) == wave) {
-                flake_at = (c + 0.5) / GRID;
-                fade = smoothstep(0.0, 0.35, left);
-                flake = true;
-            }
-        }
+        float left = 1.0 - age / LIFE;
+        bool alive = wave >= 0.0 && age > 0.0 && age < LIFE;
+        // Round flakes, drawn out along the wind as they speed up; a cell's
+        // flake is in this wave when its release falls in it.
+        vec2 g = (still - flight(age, wave)) * GRID;
+        vec2 c = floor(g);
+        vec2 local = (g - c - 0.5) * vec2(1.0 / (1.0 + 1.5 * (1.0 - left)), 1.0);
+        float r = 0.5 * (0.4 + 0.6 * left);
+        bool hit = alive && !flake && dot(local, local) < r * r &&
+                   c.x >= 0.0 && c.y >= 0.0 && c.x < GRID.x && c.y < GRID.y &&
+                   abs(release(c, front(c)) - (wave + 0.5) * width) < 0.5 * width;
+        flake_cell = hit ? c : flake_cell;
+        flake_age = hit ? age : flake_age;
+        flake = flake || hit;
     }
     vec2 cell = floor(still * GRID);
-    bool picture = !flake && release(cell) >= p;
-    vec4 colour = texture2D(texture, flake ? flake_at : clamp(still, 0.001, 0.999));
+    float edge = front(cell);
+    bool picture = !flake && release(cell, edge) >= p;
+    vec4 colour = texture2D(texture, flake ? (flake_cell + 0.5) / GRID : clamp(still, 0.001, 0.999));
     if (flake) {
-        colour.a *= fade;
+        colour.a *= smoothstep(0.0, 0.35, 1.0 - flake_age / LIFE);
     } else if (picture) {
-        // The picture pales along the tear just before it goes.
-        float tear = LAST * (still.x * 0.8 + 0.16 * noise(still * vec2(5.0, 9.0))) / 0.92;
+        // The picture pales along the tear just before it goes (the front
+        // taken at the pixel across, at the cell's centre up).
+        float tear = LAST * (edge + 0.8 * (still.x - (cell.x + 0.5) / GRID.x)) / 0.92;
         float soon = smoothstep(0.06, 0.0, tear - p) * smoothstep(0.0, 0.02, p);
         colour.rgb = mix(colour.rgb, vec3(1.0, 0.97, 0.9), 0.25 * soon);
     } else {
