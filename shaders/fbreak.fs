@@ -12,8 +12,8 @@
 // sides of each branch included, so the cost is the instruction count: the
 // shard is found with no search (the two radial cracks about the pixel's
 // angle, then its sector's chords in closed form), the fall is worked in the
-// shard's own coordinates, the hashes are arithmetic, and gl_FragCoord,
-// dear to read here, is not used.
+// shard's own coordinates, the hashes are arithmetic, and the dither is
+// worked from q, which here costs less than from gl_FragCoord.
 
 uniform sampler2D texture;
 uniform float radius1;
