@@ -1,6 +1,6 @@
 // The monster: a squat, long-armed creature about a unit tall, built as a
 // smooth union of tapered capsules and ellipsoids, polygonised by surface
-// nets on a fine grid and decimated by quadric edge collapse to 5400
+// nets on a fine grid and decimated by quadric edge collapse to 4050
 // triangles, fewest where the skin is flat, within the demo's 5504 vertices.
 // Its normals are taken again from the field at the decimated positions, so
 // it shades like the fine surface. Feet at y = -0.5, horns at about 0.55; it
@@ -19,7 +19,7 @@
 
 // ---- shape --------------------------------------------------------------------
 static const size_t MAX_VERTICES = 5504;
-static const size_t TRIANGLES = 5400;   // half what the vertex limit alone allowed
+static const size_t TRIANGLES = 4050;   // each triangle costs the software rasterizer, shown or not
 static const float CELL = 0.01f;        // fine enough for the claws and horn tips
 static const float NORMAL_STEP = 0.006f;   // the gradient's step, about as before the decimation
 static const float FACING = 0.75f * PI;   // turns the model's +z to (1, 0, -1)

@@ -33,7 +33,7 @@ static const float BASE_Y = -13.0f;          // mean height of the forest floor
 static const float TILES = 12.0f;            // forest picture repeats across the field
 static const uint32_t SEED = 0x7e55a1u;
 static const float NORMAL_SPAN = 3.125f;     // half the span of the slope behind each normal
-static const float MAX_PIXELS = 4.0f;        // how far a triangle may stray on screen
+static const float MAX_PIXELS = 6.0f;        // how far a triangle may stray on screen
 
 // ---- the views ------------------------------------------------------------------
 static const float SCREEN_HALF_H = 384.0f;   // half the 768 pixel rows

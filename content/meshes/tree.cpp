@@ -3,6 +3,7 @@
 // forks into recursive branches with radii by the pipe model, and a crown of
 // noise-lumped leaf clusters at the twig ends, shaded as one soft volume.
 #include "camera.h"
+#include "decimate.h"
 #include "fmath.h"
 #include "meshes.h"
 #include "noise.h"
@@ -17,6 +18,7 @@ static const int DEPTH = 4;              // trunk, limbs, branches, twigs
 static const uint32_t SEED = 0x7ee5u;
 static const float BARK_V_PER_UNIT = 0.5f;
 static const float LEAF_SCALE = 0.7f;    // leaf picture repeats per unit
+static const size_t CLUSTER_TRIANGLES = 200;   // of a lumpy sphere's 320: the lumps show as well
 
 struct Tip {
     Vec3 at;
@@ -211,7 +213,7 @@ static std::vector<Tip> nearest_first(std::vector<Tip> tips)
     return tips;
 }
 
-// Leaf clusters: lumpy spheres round the twig ends, whole, and each
+// Leaf clusters: lumpy spheres round the twig ends, decimated whole, and each
 // cluster's place in them.
 static MeshBuilder clusters_from(const std::vector<Tip> &tips, std::vector<Cluster> &clusters)
 {
@@ -228,6 +230,7 @@ static MeshBuilder clusters_from(const std::vector<Tip> &tips, std::vector<Clust
             float lump = 1.0f + 0.28f * noise3(d.x * 2.2f + tips[i].lumps * 7.1f, d.y * 2.2f, d.z * 2.2f, SEED + 9u);
             b.pos[v] = c + d * (tips[i].size * lump);
         }
+        mb_decimate(b, CLUSTER_TRIANGLES);
         mb_smooth_normals(b);
         for (size_t v = 0; v < b.pos.size(); v++)
             b.nrm[v] = normalize(b.nrm[v] * 0.4f + normalize(b.pos[v] - centre) * 0.6f);

@@ -8,6 +8,11 @@
 #include "palette.h"
 #include "pictures.h"
 
+// 512 pixels a side: the picture is read with no mipmaps, mostly from afar,
+// and four times the texels only cost more cache misses and shimmer more; two
+// by two samples a pixel keep the leaf puffs from aliasing.
+static const int SIZE = 512;
+
 struct Crown {
     float h;    // the canopy's height here, 0 on the ground
     Rgb col;
@@ -99,9 +104,9 @@ static float wrapped(const Field &f, float x, float y)
 
 bool paint_forest(const std::string &path)
 {
-    Canvas c = canvas_make(1024, 1024);
+    Canvas c = canvas_make(SIZE, SIZE);
     Field height = field_make(c.w, c.h);
-    canvas_paint(c, 1, [&](Frame f) {
+    canvas_paint(c, 2, [&](Frame f) {
         float u = f.x + 0.5f, v = f.y + 0.5f;
         float glade = fbm2_tile(u * 3.0f, v * 3.0f, 5, 101u, 3, 3);
         Rgb ground = mix(srgb8(40, 48, 34), pal::moss() * 0.8f, smoothstepf(0.1f, 0.35f, glade));
@@ -113,7 +118,7 @@ bool paint_forest(const std::string &path)
     });
     // Shadows cast away from the light: a taller canopy a step towards the
     // light (upper left) shades this point.
-    const float STEP = 0.35f / 20.0f * 1024.0f;  // in pixels
+    const float STEP = 0.35f / 20.0f * SIZE;  // in pixels
     for (int y = 0; y < c.h; y++)
         for (int x = 0; x < c.w; x++) {
             float h = height.v[(size_t)y * c.w + x];

@@ -50,7 +50,7 @@ const PictureCase STATED[] = {
     {"balloon_texture.png", 512, 512, 3, SCREEN},  // repeats in u only, by its gores
     {"monster_texture.png", 1024, 1024, 3, SCREEN},
     {"swirlyslate_texture.png", 512, 512, 3, TILES},
-    {"forest_texture.png", 1024, 1024, 3, TILES},
+    {"forest_texture.png", 512, 512, 3, TILES},
     {"cloud_texture.png", 1024, 1024, 3, MIRRORED},
     {"leaf_texture.png", 512, 512, 3, TILES},
     {"tree_texture.png", 512, 512, 3, TILES},
