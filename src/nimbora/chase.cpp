@@ -110,7 +110,6 @@ void sideview(float start, float now)
     bind_and_draw(terrain, foresttex);
     drawsky2();
     glPopMatrix();
-    glFlush();  // filled while the monster's vertices are worked out
 
     draw_moving_monster(18 * now, chasing(-10.7f));
 
