@@ -34,14 +34,14 @@ static void add_ring(MeshBuilder &m)
     size_t from = m.pos.size();
     std::vector<Vec3> path;
     std::vector<float> rx, rz;
-    const int steps = 96;
+    const int steps = 64;   // the rim's chords stay under half a pixel where the gate fills the view
     for (int k = 0; k <= steps; k++) {
         float a = 2.0f * PI * k / steps;
         path.push_back(v3(RING_R * std::cos(a), RING_R * std::sin(a), CENTRE_Z));
         rx.push_back(TUBE_RZ);   // the frame's side axis lies along z here
         rz.push_back(TUBE_RX);
     }
-    add_tube(m, path, rx, rz, v3(1, 0, 0), TubeStyle{12, 1.0f, 1.0f / (2.0f * PI * RING_R) * 16.0f, false});
+    add_tube(m, path, rx, rz, v3(1, 0, 0), TubeStyle{8, 1.0f, 1.0f / (2.0f * PI * RING_R) * 16.0f, false});
     into_frame_band(m, from);
 }
 
@@ -62,7 +62,10 @@ static void add_pylons(MeshBuilder &m)
 // The funnel: a polar grid, deepest at the small hole in its middle.
 static void add_funnel(MeshBuilder &m)
 {
-    const int around = 64, rings = 16;
+    // Seen face on the grid's facets do not show (its light comes from the
+    // picture, not the normals): it needs only enough rings for the breathing
+    // waves and enough spokes for a round rim behind the ring.
+    const int around = 48, rings = 10;
     const float r0 = 0.05f, r1 = RING_R - 0.2f;   // a pinhole, not one vertex that pinches the grid
     uint32_t base = (uint32_t)m.pos.size();
     for (int j = 0; j <= rings; j++) {

@@ -156,12 +156,15 @@ static void teleport_group(float d, float advance)
     glPopMatrix();
 }
 
+// Handed on at once (glFlush), the forest and the skies are filled while the
+// gate's, the monster's and the balloon's vertices are worked out.
 static void forest_and_skies()
 {
     bind_and_draw(terrain, foresttex);
     drawsky();
     drawsky2();
     drawsky3();
+    glFlush();
 }
 
 void see_the_teleport(float start, float now)
@@ -200,10 +203,11 @@ void explode_balloon(float start, float now)
     float d = now - start;
 
     // The teleport has no transform of its own here: it stands around the
-    // eye, and the balloon bursts inside it.
+    // eye, and the balloon bursts inside it. Handed on at once, the gate that
+    // fills the view is filled while the flying triangles are worked out.
     glPushMatrix();
     select_bunch(d);
-    bind_and_draw(teleport, teleporttex);
+    draw_textured(teleport, teleporttex);
     glUseProgram(0);
     glPopMatrix();
 
