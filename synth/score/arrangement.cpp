@@ -330,7 +330,8 @@ static const ChaseFigure CHASE_FIGURES[] = {
 
 // Every fourth bar ends in a fill; with `breath` the last bar has no kick,
 // before a turn of the phrase.
-static void chase_groove(int s, double bar, int bars, const char *prog, int figure, bool breath = false)
+static void chase_groove(int s, double bar, int bars, const char *prog, int figure, bool breath = false,
+                         int bass_up = 0)
 {
     const ChaseFigure &f = CHASE_FIGURES[figure];
     for (int b = 0; b < bars; b++) {
@@ -344,7 +345,7 @@ static void chase_groove(int s, double bar, int bars, const char *prog, int figu
     }
     beat(T_HAT, s, bar, f.hat, 0.8f, bars);
     beat(T_OPEN_HAT, s, bar, f.open_hat, 0.5f, bars);
-    if (f.bass) score_bass(T(T_REESE), at(s, bar, 0.25), prog, 4, f.bass, 33, 0.85f, 0.8f);
+    if (f.bass) score_bass(T(T_REESE), at(s, bar, 0.25), prog, 4, f.bass, 33 + bass_up, 0.85f, 0.8f);
     score_arp(T(T_PLUCK), at(s, bar, 0.25), prog, 4, f.arp, 69, 0.65f);
 }
 
@@ -354,10 +355,11 @@ static void escape()
     // 192 s: away at full tilt; 195 s: the chase rushes past, a fill marks it.
     landing(s, 0.7f);
     const char *prog = "Am F C G Am F C G Am F Am G";
-    // At the side view the bass drops out for two bars.
+    // At the side view the bass drops out for two bars, and comes back an
+    // octave up; the last four bars turn to a new figure under a counter-line.
     chase_groove(s, 0, 4, "Am F C G", 0);
     chase_groove(s, 4, 2, "Am F", 4);
-    chase_groove(s, 6, 2, "C G", 0);
+    chase_groove(s, 6, 2, "C G", 0, false, 12);
     chase_groove(s, 8, 4, "Am F Am G", 1);
     syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 0), -0.8f);
     syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 2), 0.0f);
@@ -368,7 +370,15 @@ static void escape()
     syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 0), -0.6f);
     syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 8), 0.3f);
     score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 64, 0.4f);
-    score_stabs(T(T_BRASS), at(s, 2, 0.25), "C G Am F C G Am F Am G", 4, "X..x..x...x..x..", 60, 0.75f, 0.6f);
+    // The pad's filter opens over the last four bars, under a call on
+    // the lead that the brass answers.
+    syn_curve_add(&T(T_PAD)->cutoff, score_bar_time(s, 8), 0.0f);
+    syn_curve_add(&T(T_PAD)->cutoff, score_bar_time(s, 12) - 0.02, 1.5f);
+    syn_curve_add(&T(T_PAD)->cutoff, score_bar_time(s, 12), 0.0f);
+    score_stabs(T(T_BRASS), at(s, 2, 0.25), "C G Am F C G", 4, "X..x..x...x..x..", 60, 0.75f, 0.6f);
+    score_melody(T(T_LEAD), at(s, 8, 0.5), "A5 - - C6 - - E6 - | D6 - C6 - . . . . | A5 - - C6 - - E6 - | D6 - - - B5 - . .",
+                 0.7f);
+    score_stabs(T(T_BRASS), at(s, 8, 0.25), "Am F Am G", 4, "........X..x..x.", 60, 0.75f, 0.6f);
     beat(T_TOM, s, 1, "..........x.x.xx", 0.8f, 1, 45);
     hit(T_CRASH, s, 2, 0.8f, 4);
     beat(T_TOM, s, 3, "..........x.x.xx", 0.7f, 1, 43);  // the side view
