@@ -120,9 +120,11 @@ static void flight()
     // The bass and the arpeggio change their figures with the theme (B9) and
     // past the dragon (B17); the arpeggio's filter opens over the first eight bars.
     const char *groove_a = "E B C#m A E B C#m A B", *groove_b = "E B C#m A E B A B", *groove_c = "C#m A B";
-    score_bass(T(T_BASS), at(s, 0, 0.25), "E B C#m A E B C#m A", 4, "..r...r...r...o.", 28, 0.8f);
+    // The bass enters with the hats, and climbs an octave when the flute joins the theme.
+    score_bass(T(T_BASS), at(s, 4, 0.25), "E B C#m A", 4, "..r...r...r...o.", 28, 0.8f);
     score_bass(T(T_BASS), at(s, 8, 0.25), "B", 4, "r.r.r.r.r.r.o.o.", 28, 0.8f);
-    score_bass(T(T_BASS), at(s, 9, 0.25), groove_b, 4, "..r...r.r.r...o.", 28, 0.8f);
+    score_bass(T(T_BASS), at(s, 9, 0.25), "E B C#m A", 4, "..r...r.r.r...o.", 28, 0.8f);
+    score_bass(T(T_BASS), at(s, 13, 0.25), "E B A B", 4, "..r...r.r.r...o.", 40, 0.8f);
     score_bass(T(T_BASS), at(s, 17, 0.25), groove_c, 4, "r.r...r...r.r.o.", 28, 0.8f);
     score_bass(T(T_BASS), at(s, 25, 0.25), "C#m B/D# Amaj7 F#m7 E/G# G#m7 Amaj7 B", 4, "..r.r.r...r.r.o.", 28, 0.85f);
     score_pad(T(T_PAD), at(s, 0, 1), groove, 4, 64, 0.5f, false, 0.1);
