@@ -338,6 +338,10 @@ static void chase_groove(int s, double bar, int bars, const char *prog, int figu
     const ChaseFigure &f = CHASE_FIGURES[figure];
     for (int b = 0; b < bars; b++) {
         bool fill = b % 4 == 3;
+        if (!f.bass) {  // no bass, no kick: a break
+            beat(T_SNARE, s, bar + b, fill ? "....X.......X.xx" : "....X.......X...", 0.8f);
+            continue;
+        }
         if (breath && b == bars - 1) {
             beat(T_SNARE, s, bar + b, "....X...x.x.xxXX", 0.85f);
             continue;
