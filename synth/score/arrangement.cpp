@@ -113,7 +113,9 @@ static void flight()
     const char *groove = "E B C#m A E B C#m A B E B C#m A E B A B C#m A B";
     landing(s, 0.7f);
     // B0-B19 groove, B20-B24 breakdown, B25-B32 the drop.
-    beat(T_KICK, s, 0, "X...X...X...X...", 0.9f, 19);
+    // The bar before the theme breaks: no kick, no bass, the snare rolls in.
+    beat(T_KICK, s, 0, "X...X...X...X...", 0.9f, 8);
+    beat(T_KICK, s, 9, "X...X...X...X...", 0.9f, 10);
     beat(T_KICK, s, 19, "X...X...X.X.X.X.", 0.9f);
     beat(T_KICK, s, 25, "X...X...X...X...", 0.95f, 7);
     beat(T_KICK, s, 32, "X...X...X.......", 0.95f);
@@ -122,7 +124,6 @@ static void flight()
     const char *groove_a = "E B C#m A E B C#m A B", *groove_b = "E B C#m A E B A B", *groove_c = "C#m A B";
     // The bass enters with the hats, and climbs an octave when the flute joins the theme.
     score_bass(T(T_BASS), at(s, 4, 0.25), "E B C#m A", 4, "..r...r...r...o.", 28, 0.8f);
-    score_bass(T(T_BASS), at(s, 8, 0.25), "B", 4, "r.r.r.r.r.r.o.o.", 28, 0.8f);
     score_bass(T(T_BASS), at(s, 9, 0.25), "E B C#m A", 4, "..r...r.r.r...o.", 28, 0.8f);
     score_bass(T(T_BASS), at(s, 13, 0.25), "E B A B", 4, "..r...r.r.r...o.", 40, 0.8f);
     score_bass(T(T_BASS), at(s, 17, 0.25), groove_c, 4, "r.r...r...r.r.o.", 28, 0.8f);
