@@ -397,7 +397,10 @@ static void teleport()
     const int s = S_TELEPORT;
     hit(T_CRASH, s, 0, 0.9f, 4);
     const char *prog = "Am F C G Am F Dm E";
-    chase_groove(s, 0, 8, prog, 2, true);
+    // Halfway through the theme the kick and the bass stop for a bar.
+    chase_groove(s, 0, 3, "Am F C", 2);
+    chase_groove(s, 3, 1, "G", 4);
+    chase_groove(s, 4, 4, "Am F Dm E", 2, true);
     syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 14) - 0.01, 0.3f);
     score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 64, 0.45f);
     score_melody(T(T_LEAD), at(s, 0, 0.5), CHASE, 0.9f);
