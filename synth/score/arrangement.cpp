@@ -212,13 +212,17 @@ static void forest()
     const int s = S_FOREST;
     const char *prog = "Gm Eb Cm D Gm Eb Cm D D";
     hit(T_CRASH, s, 0, 0.8f, 4);
-    beat(T_KICK, s, 0, "X..X......X.....", 1.0f, 8);
+    // The fourth bar breathes, without kick and bass, before the monster's theme.
+    beat(T_KICK, s, 0, "X..X......X.....", 1.0f, 3);
+    beat(T_KICK, s, 4, "X..X......X.....", 1.0f, 4);
     beat(T_KICK, s, 8, "X..X......X.X.XX", 1.0f);
+    beat(T_TOM, s, 3, "..........x.x.xx", 0.7f, 1, 41);
     beat(T_SNARE, s, 0, "........X.......", 0.9f, 8);
     beat(T_CLAP, s, 0, "........X.......", 0.7f, 9);
     beat(T_SNARE, s, 8, "........X...xxXX", 0.9f);
     beat(T_HAT, s, 0, "x.x.x.x.x.x.x.x.", 0.6f, 9);
-    score_bass(T(T_REESE), at(s, 0, 0.25), "Gm Eb Cm D Gm Eb Cm D", 4, "r..r..r.r.o.r...", 26, 0.85f);
+    score_bass(T(T_REESE), at(s, 0, 0.25), "Gm Eb Cm", 4, "r..r..r.r.o.r...", 26, 0.85f);
+    score_bass(T(T_REESE), at(s, 4, 0.25), "Gm Eb Cm D", 4, "r..r..r.r.o.r...", 26, 0.85f);
     score_bass(T(T_REESE), at(s, 8, 0.25), "D", 4, "r.r.r.o.r.r.o.o.", 26, 0.85f);
     score_pad(T(T_DARK_PAD), at(s, 0, 1), prog, 4, 55, 0.6f, false, 0.2);
     score_stabs(T(T_BRASS), at(s, 4, 0.25), "Gm Eb Cm D D", 4, "X.....x...x.....", 58, 0.7f, 0.7f);
