@@ -180,9 +180,12 @@ static void flight()
     beat(T_CLAP, s, 25, "....X.......X...", 0.9f, 7);
     beat(T_OPEN_HAT, s, 25, "..X...X...X...X.", 0.7f, 8);
     // The theme over new chords: the burst will take it further.
-    const char *reharm = "C#m B/D# Amaj7 F#m7 E/G# G#m7 Amaj7 B";
-    score_pad(T(T_PAD), at(s, 25, 1), reharm, 4, 64, 0.55f, false, 0.1);
-    score_arp(T(T_PLUCK), at(s, 25, 0.25), reharm, 4, "0 1 2 0+ 1 2 0+ . 0 1 2 0+ 1+ 2 0+ .", 67, 0.75f);
+    // Its second half lifts: the pad and the arpeggio an octave up.
+    const char *reharm_a = "C#m B/D# Amaj7 F#m7", *reharm_b = "E/G# G#m7 Amaj7 B";
+    score_pad(T(T_PAD), at(s, 25, 1), reharm_a, 4, 64, 0.55f, false, 0.1);
+    score_pad(T(T_PAD), at(s, 29, 1), reharm_b, 4, 76, 0.5f, false, 0.1);
+    score_arp(T(T_PLUCK), at(s, 25, 0.25), reharm_a, 4, "0 1 2 0+ 1 2 0+ . 0 1 2 0+ 1+ 2 0+ .", 67, 0.75f);
+    score_arp(T(T_PLUCK), at(s, 29, 0.25), reharm_b, 4, "0 1 2 0+ 1 2 0+ . 0 1 2 0+ 1+ 2 0+ .", 79, 0.7f);
     score_melody(T(T_SUPERSAW), at(s, 25, 0.5), THEME, 0.85f);
     score_melody(T(T_LEAD), at(s, 25, 0.5), THEME, 0.6f, 12);
     beat(T_SNARE, s, 32, "........xxxxXXXX", 0.8f);
