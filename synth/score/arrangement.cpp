@@ -256,14 +256,18 @@ static void shadow()
     const char *prog = "Gm Eb Cm D Gm D";
     hit(T_CRASH, s, 6, 0.9f, 4);
     hit(T_IMPACT, s, 6, 0.45f, 4);
-    beat(T_KICK, s, 6, "X..X..X...X.....", 1.0f, 5);
+    // The bar before the saws take the theme up has no kick, the bass held under it.
+    beat(T_KICK, s, 6, "X..X..X...X.....", 1.0f, 3);
+    beat(T_KICK, s, 10, "X..X..X...X.....", 1.0f);
     beat(T_KICK, s, 11, "X..X..X...X.X.X.", 1.0f);
     beat(T_SNARE, s, 6, "........X.......", 1.0f, 5);
     beat(T_CLAP, s, 6, "........X.......", 0.8f, 5);
     beat(T_SNARE, s, 11, "x.x.x.x.xxxxXXXX", 0.85f);
     beat(T_HAT, s, 6, "x.x.x.x.x.x.x.x.", 0.7f, 6);
     beat(T_OPEN_HAT, s, 6, "..x...x...x...x.", 0.5f, 5);
-    score_bass(T(T_REESE), at(s, 6, 0.25), prog, 4, "r..r..r.r.o.r.f.", 26, 0.9f);
+    score_bass(T(T_REESE), at(s, 6, 0.25), "Gm Eb Cm", 4, "r..r..r.r.o.r.f.", 26, 0.9f);
+    score_bass(T(T_REESE), at(s, 9, 1), "D", 4, "r---", 26, 0.8f, 0.95f);
+    score_bass(T(T_REESE), at(s, 10, 0.25), "Gm D", 4, "r..r..r.r.o.r.f.", 26, 0.9f);
     score_pad(T(T_DARK_PAD), at(s, 6, 1), prog, 4, 55, 0.65f, false, 0.2);
     score_stabs(T(T_BRASS), at(s, 6, 0.25), prog, 4, "X.....x...x...x.", 58, 0.8f, 0.7f);
     score_melody(T(T_SUPERSAW), at(s, 6, 0.5), MONSTER, 0.7f);
