@@ -113,16 +113,19 @@ static void flight()
     const char *groove = "E B C#m A E B C#m A B E B C#m A E B A B C#m A B";
     landing(s, 0.7f);
     // B0-B19 groove, B20-B24 breakdown, B25-B32 the drop.
-    beat(T_KICK, s, 0, "X...X...X...X...", 0.9f, 19);
+    // The bar before the theme breaks: no kick, no bass, the snare rolls in.
+    beat(T_KICK, s, 0, "X...X...X...X...", 0.9f, 8);
+    beat(T_KICK, s, 9, "X...X...X...X...", 0.9f, 10);
     beat(T_KICK, s, 19, "X...X...X.X.X.X.", 0.9f);
     beat(T_KICK, s, 25, "X...X...X...X...", 0.95f, 7);
     beat(T_KICK, s, 32, "X...X...X.......", 0.95f);
     // The bass and the arpeggio change their figures with the theme (B9) and
     // past the dragon (B17); the arpeggio's filter opens over the first eight bars.
     const char *groove_a = "E B C#m A E B C#m A B", *groove_b = "E B C#m A E B A B", *groove_c = "C#m A B";
-    score_bass(T(T_BASS), at(s, 0, 0.25), "E B C#m A E B C#m A", 4, "..r...r...r...o.", 28, 0.8f);
-    score_bass(T(T_BASS), at(s, 8, 0.25), "B", 4, "r.r.r.r.r.r.o.o.", 28, 0.8f);
-    score_bass(T(T_BASS), at(s, 9, 0.25), groove_b, 4, "..r...r.r.r...o.", 28, 0.8f);
+    // The bass enters with the hats, and climbs an octave when the flute joins the theme.
+    score_bass(T(T_BASS), at(s, 4, 0.25), "E B C#m A", 4, "..r...r...r...o.", 28, 0.8f);
+    score_bass(T(T_BASS), at(s, 9, 0.25), "E B C#m A", 4, "..r...r.r.r...o.", 28, 0.8f);
+    score_bass(T(T_BASS), at(s, 13, 0.25), "E B A B", 4, "..r...r.r.r...o.", 40, 0.8f);
     score_bass(T(T_BASS), at(s, 17, 0.25), groove_c, 4, "r.r...r...r.r.o.", 28, 0.8f);
     score_bass(T(T_BASS), at(s, 25, 0.25), "C#m B/D# Amaj7 F#m7 E/G# G#m7 Amaj7 B", 4, "..r.r.r...r.r.o.", 28, 0.85f);
     score_pad(T(T_PAD), at(s, 0, 1), groove, 4, 64, 0.5f, false, 0.1);
@@ -177,9 +180,12 @@ static void flight()
     beat(T_CLAP, s, 25, "....X.......X...", 0.9f, 7);
     beat(T_OPEN_HAT, s, 25, "..X...X...X...X.", 0.7f, 8);
     // The theme over new chords: the burst will take it further.
-    const char *reharm = "C#m B/D# Amaj7 F#m7 E/G# G#m7 Amaj7 B";
-    score_pad(T(T_PAD), at(s, 25, 1), reharm, 4, 64, 0.55f, false, 0.1);
-    score_arp(T(T_PLUCK), at(s, 25, 0.25), reharm, 4, "0 1 2 0+ 1 2 0+ . 0 1 2 0+ 1+ 2 0+ .", 67, 0.75f);
+    // Its second half lifts: the pad and the arpeggio an octave up.
+    const char *reharm_a = "C#m B/D# Amaj7 F#m7", *reharm_b = "E/G# G#m7 Amaj7 B";
+    score_pad(T(T_PAD), at(s, 25, 1), reharm_a, 4, 64, 0.55f, false, 0.1);
+    score_pad(T(T_PAD), at(s, 29, 1), reharm_b, 4, 76, 0.5f, false, 0.1);
+    score_arp(T(T_PLUCK), at(s, 25, 0.25), reharm_a, 4, "0 1 2 0+ 1 2 0+ . 0 1 2 0+ 1+ 2 0+ .", 67, 0.75f);
+    score_arp(T(T_PLUCK), at(s, 29, 0.25), reharm_b, 4, "0 1 2 0+ 1 2 0+ . 0 1 2 0+ 1+ 2 0+ .", 79, 0.7f);
     score_melody(T(T_SUPERSAW), at(s, 25, 0.5), THEME, 0.85f);
     score_melody(T(T_LEAD), at(s, 25, 0.5), THEME, 0.6f, 12);
     beat(T_SNARE, s, 32, "........xxxxXXXX", 0.8f);
@@ -209,13 +215,17 @@ static void forest()
     const int s = S_FOREST;
     const char *prog = "Gm Eb Cm D Gm Eb Cm D D";
     hit(T_CRASH, s, 0, 0.8f, 4);
-    beat(T_KICK, s, 0, "X..X......X.....", 1.0f, 8);
+    // The fourth bar breathes, without kick and bass, before the monster's theme.
+    beat(T_KICK, s, 0, "X..X......X.....", 1.0f, 3);
+    beat(T_KICK, s, 4, "X..X......X.....", 1.0f, 4);
     beat(T_KICK, s, 8, "X..X......X.X.XX", 1.0f);
+    beat(T_TOM, s, 3, "..........x.x.xx", 0.7f, 1, 41);
     beat(T_SNARE, s, 0, "........X.......", 0.9f, 8);
     beat(T_CLAP, s, 0, "........X.......", 0.7f, 9);
     beat(T_SNARE, s, 8, "........X...xxXX", 0.9f);
     beat(T_HAT, s, 0, "x.x.x.x.x.x.x.x.", 0.6f, 9);
-    score_bass(T(T_REESE), at(s, 0, 0.25), "Gm Eb Cm D Gm Eb Cm D", 4, "r..r..r.r.o.r...", 26, 0.85f);
+    score_bass(T(T_REESE), at(s, 0, 0.25), "Gm Eb Cm", 4, "r..r..r.r.o.r...", 26, 0.85f);
+    score_bass(T(T_REESE), at(s, 4, 0.25), "Gm Eb Cm D", 4, "r..r..r.r.o.r...", 26, 0.85f);
     score_bass(T(T_REESE), at(s, 8, 0.25), "D", 4, "r.r.r.o.r.r.o.o.", 26, 0.85f);
     score_pad(T(T_DARK_PAD), at(s, 0, 1), prog, 4, 55, 0.6f, false, 0.2);
     score_stabs(T(T_BRASS), at(s, 4, 0.25), "Gm Eb Cm D D", 4, "X.....x...x.....", 58, 0.7f, 0.7f);
@@ -246,14 +256,18 @@ static void shadow()
     const char *prog = "Gm Eb Cm D Gm D";
     hit(T_CRASH, s, 6, 0.9f, 4);
     hit(T_IMPACT, s, 6, 0.45f, 4);
-    beat(T_KICK, s, 6, "X..X..X...X.....", 1.0f, 5);
+    // The bar before the saws take the theme up has no kick, the bass held under it.
+    beat(T_KICK, s, 6, "X..X..X...X.....", 1.0f, 3);
+    beat(T_KICK, s, 10, "X..X..X...X.....", 1.0f);
     beat(T_KICK, s, 11, "X..X..X...X.X.X.", 1.0f);
     beat(T_SNARE, s, 6, "........X.......", 1.0f, 5);
     beat(T_CLAP, s, 6, "........X.......", 0.8f, 5);
     beat(T_SNARE, s, 11, "x.x.x.x.xxxxXXXX", 0.85f);
     beat(T_HAT, s, 6, "x.x.x.x.x.x.x.x.", 0.7f, 6);
     beat(T_OPEN_HAT, s, 6, "..x...x...x...x.", 0.5f, 5);
-    score_bass(T(T_REESE), at(s, 6, 0.25), prog, 4, "r..r..r.r.o.r.f.", 26, 0.9f);
+    score_bass(T(T_REESE), at(s, 6, 0.25), "Gm Eb Cm", 4, "r..r..r.r.o.r.f.", 26, 0.9f);
+    score_bass(T(T_REESE), at(s, 9, 1), "D", 4, "r---", 26, 0.8f, 0.95f);
+    score_bass(T(T_REESE), at(s, 10, 0.25), "Gm D", 4, "r..r..r.r.o.r.f.", 26, 0.9f);
     score_pad(T(T_DARK_PAD), at(s, 6, 1), prog, 4, 55, 0.65f, false, 0.2);
     score_stabs(T(T_BRASS), at(s, 6, 0.25), prog, 4, "X.....x...x...x.", 58, 0.8f, 0.7f);
     score_melody(T(T_SUPERSAW), at(s, 6, 0.5), MONSTER, 0.7f);
@@ -330,11 +344,16 @@ static const ChaseFigure CHASE_FIGURES[] = {
 
 // Every fourth bar ends in a fill; with `breath` the last bar has no kick,
 // before a turn of the phrase.
-static void chase_groove(int s, double bar, int bars, const char *prog, int figure, bool breath = false)
+static void chase_groove(int s, double bar, int bars, const char *prog, int figure, bool breath = false,
+                         int bass_up = 0)
 {
     const ChaseFigure &f = CHASE_FIGURES[figure];
     for (int b = 0; b < bars; b++) {
         bool fill = b % 4 == 3;
+        if (!f.bass) {  // no bass, no kick: a break
+            beat(T_SNARE, s, bar + b, fill ? "....X.......X.xx" : "....X.......X...", 0.8f);
+            continue;
+        }
         if (breath && b == bars - 1) {
             beat(T_SNARE, s, bar + b, "....X...x.x.xxXX", 0.85f);
             continue;
@@ -344,7 +363,7 @@ static void chase_groove(int s, double bar, int bars, const char *prog, int figu
     }
     beat(T_HAT, s, bar, f.hat, 0.8f, bars);
     beat(T_OPEN_HAT, s, bar, f.open_hat, 0.5f, bars);
-    if (f.bass) score_bass(T(T_REESE), at(s, bar, 0.25), prog, 4, f.bass, 33, 0.85f, 0.8f);
+    if (f.bass) score_bass(T(T_REESE), at(s, bar, 0.25), prog, 4, f.bass, 33 + bass_up, 0.85f, 0.8f);
     score_arp(T(T_PLUCK), at(s, bar, 0.25), prog, 4, f.arp, 69, 0.65f);
 }
 
@@ -354,10 +373,11 @@ static void escape()
     // 192 s: away at full tilt; 195 s: the chase rushes past, a fill marks it.
     landing(s, 0.7f);
     const char *prog = "Am F C G Am F C G Am F Am G";
-    // At the side view the bass drops out for two bars.
+    // At the side view the bass drops out for two bars, and comes back an
+    // octave up; the last four bars turn to a new figure under a counter-line.
     chase_groove(s, 0, 4, "Am F C G", 0);
     chase_groove(s, 4, 2, "Am F", 4);
-    chase_groove(s, 6, 2, "C G", 0);
+    chase_groove(s, 6, 2, "C G", 0, false, 12);
     chase_groove(s, 8, 4, "Am F Am G", 1);
     syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 0), -0.8f);
     syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 2), 0.0f);
@@ -368,7 +388,15 @@ static void escape()
     syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 0), -0.6f);
     syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 8), 0.3f);
     score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 64, 0.4f);
-    score_stabs(T(T_BRASS), at(s, 2, 0.25), "C G Am F C G Am F Am G", 4, "X..x..x...x..x..", 60, 0.75f, 0.6f);
+    // The pad's filter opens over the last four bars, under a call on
+    // the lead that the brass answers.
+    syn_curve_add(&T(T_PAD)->cutoff, score_bar_time(s, 8), 0.0f);
+    syn_curve_add(&T(T_PAD)->cutoff, score_bar_time(s, 12) - 0.02, 1.5f);
+    syn_curve_add(&T(T_PAD)->cutoff, score_bar_time(s, 12), 0.0f);
+    score_stabs(T(T_BRASS), at(s, 2, 0.25), "C G Am F C G", 4, "X..x..x...x..x..", 60, 0.75f, 0.6f);
+    score_melody(T(T_LEAD), at(s, 8, 0.5), "A5 - - C6 - - E6 - | D6 - C6 - . . . . | A5 - - C6 - - E6 - | D6 - - - B5 - . .",
+                 0.7f);
+    score_stabs(T(T_BRASS), at(s, 8, 0.25), "Am F Am G", 4, "........X..x..x.", 60, 0.75f, 0.6f);
     beat(T_TOM, s, 1, "..........x.x.xx", 0.8f, 1, 45);
     hit(T_CRASH, s, 2, 0.8f, 4);
     beat(T_TOM, s, 3, "..........x.x.xx", 0.7f, 1, 43);  // the side view
@@ -380,7 +408,10 @@ static void teleport()
     const int s = S_TELEPORT;
     hit(T_CRASH, s, 0, 0.9f, 4);
     const char *prog = "Am F C G Am F Dm E";
-    chase_groove(s, 0, 8, prog, 2, true);
+    // Halfway through the theme the kick and the bass stop for a bar.
+    chase_groove(s, 0, 3, "Am F C", 2);
+    chase_groove(s, 3, 1, "G", 4);
+    chase_groove(s, 4, 4, "Am F Dm E", 2, true);
     syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 14) - 0.01, 0.3f);
     score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 64, 0.45f);
     score_melody(T(T_LEAD), at(s, 0, 0.5), CHASE, 0.9f);
