@@ -4,44 +4,48 @@
 // waves that run outwards along it, the ring and its pylons stand still.
 // "time" is seconds into the scene.
 //
-// Gives the fragment stage gl_TexCoord[0], the lit vertex colour
-// (gl_FrontColor, as the fixed pipeline would light it), the eye-space
-// position and normal, and the angle round the gate.
+// Everything but the picture is worked out here, per vertex, where it is
+// linear across a triangle or smooth enough to pass for it (the mesh's rings,
+// its 64 steps round), so the fragment stage only reads and adds:
+//   gl_TexCoord[0].st  where the picture is read (the funnel's turns)
+//   gl_TexCoord[0].pq  where the funnel's fainter second layer is read
+//   weight             x: the picture's light, y: the second layer's share
+//   glow               the light the picture's alpha stands for: the funnel's
+//                      throbbing heart, or the surge in the ring's channel
 uniform float time;
 
-varying vec3 eye_position;
-varying vec3 eye_normal;
-varying float gate_angle;
+varying vec2 weight;
+varying vec3 glow;
 
 const float FUNNEL_TOP = 0.765;
-
-vec4 fixed_lighting(vec3 position, vec3 normal, vec4 colour)
-{
-    vec3 to_light = gl_LightSource[0].position.xyz - position * gl_LightSource[0].position.w;
-    float diffuse = max(dot(normal, normalize(to_light)), 0.0);
-    vec3 lit = gl_FrontMaterial.emission.rgb
-        + gl_LightModel.ambient.rgb * colour.rgb
-        + gl_LightSource[0].ambient.rgb * colour.rgb
-        + gl_LightSource[0].diffuse.rgb * colour.rgb * diffuse;
-    return vec4(clamp(lit, 0.0, 1.0), colour.a);
-}
 
 void main()
 {
     vec4 vertex = gl_Vertex;
     vec2 st = gl_MultiTexCoord0.st;
+    float r = clamp(st.t / 0.75, 0.0, 1.0);
+    vec3 eye = (gl_ModelViewMatrix * vertex).xyz;
     if (st.t < FUNNEL_TOP) {
         // Still at the rim, where the funnel meets the ring; freest midway.
-        float r = st.t / 0.75;
-        float hold = sin(3.14159 * clamp(r, 0.0, 1.0));
+        float hold = sin(3.14159 * r);
         vertex.z += 0.35 * hold * sin(r * 9.0 - time * 2.6);
+        // Turning faster inwards winds the arms tighter as the scene goes
+        // on; gently, so that they stay arms. The second layer turns back.
+        float spin = time * (0.07 + 0.025 * (1.0 - r));
+        gl_TexCoord[0] = vec4(st.s - spin, st.t, 0.37 - st.s + 0.5 * spin, st.t);
+        weight = vec2(1.0, 0.3 * (1.0 - r));
+        float throb = 0.5 + 0.5 * sin(time * 3.3);
+        glow = vec3(0.95, 0.9, 0.75) * (0.5 * throb);
+    } else {
+        // Plated metal, lit softly from the viewer's side; a surge of light
+        // runs round the gate's channel.
+        vec3 n = normalize(gl_NormalMatrix * gl_Normal);
+        vec3 l = normalize(vec3(1.0) - eye);
+        gl_TexCoord[0] = vec4(st, st);
+        weight = vec2(0.75 + 0.35 * abs(dot(n, l)), 0.0);
+        float angle = atan(gl_Vertex.y, gl_Vertex.x);
+        float surge = pow(0.5 + 0.5 * sin(angle * 3.0 - time * 2.4), 6.0);
+        glow = vec3(0.5, 0.8, 1.0) * (0.8 * surge);
     }
-    gate_angle = atan(gl_Vertex.y, gl_Vertex.x);
-
-    vec4 eye = gl_ModelViewMatrix * vertex;
-    eye_position = eye.xyz;
-    eye_normal = normalize(gl_NormalMatrix * gl_Normal);
-    gl_FrontColor = fixed_lighting(eye_position, eye_normal, gl_Color);
-    gl_TexCoord[0] = gl_MultiTexCoord0;
     gl_Position = gl_ModelViewProjectionMatrix * vertex;
 }

@@ -2,7 +2,8 @@
 // v from the centre out to the rim at 0.75), a spiral of cool light arms
 // round a bright heart that the teleport's shader can spin; the ring and its
 // pylons (v 0.78 to 1, u along them, repeating) are dark plated metal with a
-// glowing seam and a lamp in every panel.
+// glowing seam and a lamp in every panel. The alpha is where the shader adds
+// its own light: the funnel's heart, and the channel along the ring's band.
 #include <cmath>
 
 #include "fmath.h"
@@ -45,13 +46,24 @@ static Rgb ring(float u, float v)
     return col;
 }
 
+// Depends on v alone, so the shader may read it wherever it turns the funnel.
+static float glow_at(float v)
+{
+    if (v < 0.765f) {
+        float r = std::fmin(v, 0.75f) / 0.75f;
+        return dexp(-r * r / 0.015f);
+    }
+    float w = (std::fmax(v, 0.78f) - 0.78f) / 0.22f;
+    return dexp(-sq((w - 0.5f) / 0.09f));
+}
+
 bool paint_teleport(const std::string &path)
 {
     Canvas c = canvas_make(512, 512);
     canvas_paint(c, 1, [](Frame f) {
         float u = f.x + 0.5f, v = f.y + 0.5f;
         Rgb col = v < 0.765f ? funnel(u, std::fmin(v, 0.75f)) : ring(u, std::fmax(v, 0.78f));
-        return rgba(col, 1.0f);
+        return rgba(col, glow_at(v));
     });
-    return canvas_write_png(c, path, false, 16u);
+    return canvas_write_png(c, path, true, 16u);
 }

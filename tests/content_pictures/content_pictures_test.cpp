@@ -59,7 +59,7 @@ const PictureCase STATED[] = {
     {"girl_stil.png", 1024, 1024, 3, SCREEN},
     {"shadow_texture.png", 512, 512, 4, TILES},
     {"greetings_texture.png", 1024, 1024, 3, SCREEN},
-    {"teleport_texture.png", 512, 512, 3, SCREEN},
+    {"teleport_texture.png", 512, 512, 4, SCREEN},  // the alpha: where the shader adds light
     {"velk_texture.png", 1024, 512, 4, LETTERS},
     {"dornic_texture.png", 1024, 512, 4, LETTERS},
     {"ulvaro_texture.png", 1024, 512, 4, LETTERS},
