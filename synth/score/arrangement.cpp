@@ -553,6 +553,15 @@ static void zoom()
     }
 }
 
+// The credits' band under every name: the e-piano's offbeat stabs, the bass
+// and the pad over that name's chords.
+static void credits_band(int section, const char *chords, float bass, float pad)
+{
+    score_stabs(T(T_EPIANO), at(section, 0, 0.25), chords, 4, "x.....x...x.....", 62, 0.65f, 1.6f);
+    score_bass(T(T_BASS), at(section, 0, 0.25), chords, 4, "r.....r...r...t.", 38, bass);
+    score_pad(T(T_PAD), at(section, 0, 1), chords, 4, 64, pad, false, 0.1);
+}
+
 static void credits()
 {
     // 301-338 s: warm, with the theme once more, in D, back at the flight's
@@ -566,9 +575,7 @@ static void credits()
     beat(T_RIM, S_CREDITS, 0, "....x.......x...", 0.7f, 7);
     beat(T_HAT, S_CREDITS, 0, "x.x.x.x.x.x.x.xo", 0.55f, 3);
     beat(T_HAT, S_CREDITS, 3, "x.xox.x.x.xox.xo", 0.55f, 4);
-    score_stabs(T(T_EPIANO), at(S_CREDITS, 0, 0.25), names, 4, "x.....x...x.....", 62, 0.65f, 1.6f);
-    score_bass(T(T_BASS), at(S_CREDITS, 0, 0.25), names, 4, "r.....r...r...t.", 38, 0.6f);
-    score_pad(T(T_PAD), at(S_CREDITS, 0, 1), names, 4, 64, 0.35f, false, 0.1);
+    credits_band(S_CREDITS, names, 0.6f, 0.35f);
     score_melody(T(T_FLUTE), at(S_CREDITS, 3, 0.5), THEME_A, 0.7f, -2);
     // 315 s: the third name, in bars of two beats; the last is a pickup
     // without kick into the title.
@@ -581,9 +588,7 @@ static void credits()
     beat(T_OPEN_HAT, c2, 0, "..............x.", 0.4f, 4);
     beat(T_SNARE, c2, 8, "x.x.xxxx", 0.55f);
     beat(T_TOM, c2, 8, "....x.x.", 0.5f, 1, 45);
-    score_stabs(T(T_EPIANO), at(c2, 0, 0.25), third, 4, "x.....x...x.....", 62, 0.65f, 1.6f);
-    score_bass(T(T_BASS), at(c2, 0, 0.25), third, 4, "r.....r...r...t.", 38, 0.7f);
-    score_pad(T(T_PAD), at(c2, 0, 1), third, 4, 64, 0.35f, false, 0.1);
+    credits_band(c2, third, 0.7f, 0.35f);
     score_melody(T(T_BASS), at(c2, 8, 0.5), "A2 - B2 C#3", 0.7f);
     score_melody(T(T_FLUTE), at(c2, 0, 0.5), THEME_B, 0.7f, -2);
     // 324 s: the title, the theme on the saws.
@@ -596,9 +601,7 @@ static void credits()
     beat(T_CLAP, s, 0, "....X.......X...", 0.7f, 6);
     beat(T_OPEN_HAT, s, 0, "..x...x...x...x.", 0.45f, 6);
     beat(T_SNARE, s, 6, "....x...x.x.xxxx", 0.5f);
-    score_stabs(T(T_EPIANO), at(s, 0, 0.25), prog, 4, "x.....x...x.....", 62, 0.65f, 1.6f);
-    score_bass(T(T_BASS), at(s, 0, 0.25), prog, 4, "r.....r...r...t.", 38, 0.7f);
-    score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 64, 0.5f, false, 0.1);
+    credits_band(s, prog, 0.7f, 0.5f);
     score_melody(T(T_SUPERSAW), at(s, 0, 0.5), THEME_A, 0.7f, 10);
     score_melody(T(T_LEAD), at(s, 0, 0.5), THEME_A, 0.6f, -2);
     score_arp(T(T_BELL), at(s, 0, 0.5), prog, 4, "0+ 1+ 2+ 3+", 74, 0.4f, 0.8f);
