@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "particle.h"
+
 // ---- module globals ----
 Display *qx_display;
 XVisualInfo *qx_visual;
@@ -137,6 +139,7 @@ void FitPicture(int width, int height)
     qx_picture[2] = w;
     qx_picture[3] = h;
     qx_bars = w != width || h != height;
+    picture_scale = (float)h / PICTURE_LINES;
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
 }
