@@ -11,8 +11,11 @@
 #include <string>
 
 #include "nimbora.h"
+#include "options.h"
 #include "qx_music.h"
+#include "qx_time.h"
 #include "qx_x11.h"
+#include "replay.h"
 
 static_assert(sizeof(std::atomic<bool>) == 1 && std::atomic<bool>::is_always_lock_free,
               "the stop flag must be a lock-free byte");
@@ -22,6 +25,11 @@ std::atomic<bool> qx_isrunning{true};
 XEvent qx_event;
 KeySym qx_ks;
 static volatile sig_atomic_t qx_signalled;  // a terminating signal has come
+static bool qx_stop_asked;     // Escape or a close request: no further round
+static double qx_music_length; // seconds; the clock's end where no music plays (<= 0: none)
+
+enum { DEMO_W = 1024, DEMO_H = 768 };
+static const char soundtrack_path[] = "data/sorrelune.ogg";
 
 // A demo stopped from its terminal must not leave the desktop at 1024 x 768:
 // the signals end it the way Escape does, through the normal teardown. A
@@ -86,36 +94,85 @@ static void drain_events()
             return;  // draw now; what follows waits for the next pass
         if (qx_event.type == KeyPress) {
             qx_ks = XLookupKeysym(&qx_event.xkey, 0);
-            if (qx_ks == XK_Escape)
+            if (qx_ks == XK_Escape) {
+                qx_stop_asked = true;
                 qx_isrunning.store(false);
+            }
         } else if (qx_event.type == ConfigureNotify && qx_event.xconfigure.window == qx_window) {
             FitPicture(qx_event.xconfigure.width, qx_event.xconfigure.height);
         } else if (qx_event.type == ClientMessage &&
                    (Atom)qx_event.xclient.data.l[0] == qx_wm_delete) {
+            qx_stop_asked = true;
             qx_isrunning.store(false);
         }
     }
 }
 
-int main(int, char **)
+// The music from demo time `from`; muted, the clock alone marks the end.
+static void start_music(double from)
 {
-    catch_terminating_signals();
-    CreateScene(1024, 768);
-    find_files();
-    init_nimbora(1024, 768);
-    InitMusic("data/sorrelune.ogg");
+    if (qx_options.mute)
+        return;
+    InitMusic(soundtrack_path);
+    if (from > 0)
+        SeekMusic(from);
     AsyncPlay();
+}
 
+static void stop_music()
+{
+    if (!qx_options.mute)
+        FreeMusic();
+}
+
+static void play_frames()
+{
     while (qx_isrunning.load()) {
         drain_events();
         BeginPicture();
         draw_nimbora();
         EndPicture();
         glXSwapBuffers(qx_display, qx_window);
+        if (qx_options.mute && qx_music_length > 0 && getTimeInterval() >= qx_music_length)
+            qx_isrunning.store(false);
+    }
+}
+
+int main(int argc, char **argv)
+{
+    int status = parseOptions(argc, argv);
+    if (status != OPTIONS_RUN)
+        return status;
+    catch_terminating_signals();
+    find_files();
+    if (qx_options.start_given || qx_options.mute)
+        qx_music_length = MusicSeconds(soundtrack_path);
+    if (!startFitsMusic(qx_music_length))
+        return 2;
+    qx_screen_way = qx_options.screen;
+    CreateScene(qx_options.width, qx_options.height);
+    if (qx_options.loop)
+        keepStartState();
+    init_nimbora(DEMO_W, DEMO_H);
+    if (qx_options.start > 0) {
+        catchUpTo(qx_options.start);
+        startTimeAt(qx_options.start);
+    }
+    start_music(qx_options.start);
+    play_frames();
+    // A loop ends only when asked to: the end of the music starts a new round.
+    while (qx_options.loop && !qx_stop_asked && !qx_signalled) {
+        stop_music();
+        restartScenes(DEMO_W, DEMO_H);
+        qx_isrunning.store(true);  // the music's thread is stopped: nothing else writes it
+        if (qx_signalled)
+            qx_isrunning.store(false);  // a signal that came just before
+        start_music(0);
+        play_frames();
     }
 
     free_nimbora();
-    FreeMusic();
+    stop_music();
     RestoreScene();
     return 0;
 }

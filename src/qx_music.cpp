@@ -169,6 +169,30 @@ error:
     qx_audio = nullptr;
 }
 
+void SeekMusic(double seconds)
+{
+    if (!qx_music_open)
+        return;
+    vorbis_info *info = ov_info(&qx_music, -1);
+    ogg_int64_t sample = info ? (ogg_int64_t)(seconds * info->rate + 0.5) : 0;
+    int err = info ? ov_pcm_seek(&qx_music, sample) : OV_EFAULT;
+    if (err != 0) {
+        printf("music: cannot start %s at %.3f s: %s\n", qx_music_path, seconds,
+               vorbis_error_text(err));
+        fflush(stdout);
+    }
+}
+
+double MusicSeconds(const char *path)
+{
+    OggVorbis_File vf;
+    if (ov_fopen(path, &vf) != 0)
+        return -1;
+    double seconds = ov_time_total(&vf, -1);
+    ov_clear(&vf);
+    return seconds > 0 ? seconds : -1;
+}
+
 // A write that failed on an underrun (or a suspend) is recovered and the same
 // period written again, so the stream goes on where it stopped. A device that
 // fails otherwise is given up: the demo goes on without sound.

@@ -8,8 +8,15 @@
 #include <alsa/asoundlib.h>
 
 void InitMusic(const char *path);
+// Between InitMusic and AsyncPlay: the stream plays from `seconds` in, to the
+// sample. Prints one line when the decoder cannot go there.
+void SeekMusic(double seconds);
 void AsyncPlay();
 void FreeMusic();
+
+// The length of the soundtrack at path in seconds, read without opening a
+// device; -1 when it cannot be read.
+double MusicSeconds(const char *path);
 
 // The refill, on the refill thread after AsyncPlay. PlayingMusic decodes one
 // period and writes it to `handle`; PlayingCallback writes whole periods while
