@@ -125,17 +125,30 @@ static void stop_music()
         FreeMusic();
 }
 
+static void draw_frame()
+{
+    drain_events();
+    BeginPicture();
+    draw_nimbora();
+    EndPicture();
+    glXSwapBuffers(qx_display, qx_window);
+}
+
 static void play_frames()
 {
     while (qx_isrunning.load()) {
-        drain_events();
-        BeginPicture();
-        draw_nimbora();
-        EndPicture();
-        glXSwapBuffers(qx_display, qx_window);
+        draw_frame();
         if (qx_options.mute && qx_music_length > 0 && getTimeInterval() >= qx_music_length)
             qx_isrunning.store(false);
     }
+}
+
+// The music ends when its decoder does, with up to half a second still
+// queued: a loop lets that play, the frames going on, before the next round.
+static void play_out()
+{
+    while (!qx_stop_asked && !qx_signalled && getTimeInterval() < qx_music_length)
+        draw_frame();
 }
 
 int main(int argc, char **argv)
@@ -145,7 +158,7 @@ int main(int argc, char **argv)
         return status;
     catch_terminating_signals();
     find_files();
-    if (qx_options.start_given || qx_options.mute)
+    if (qx_options.start_given || qx_options.mute || qx_options.loop)
         qx_music_length = MusicSeconds(soundtrack_path);
     if (!startFitsMusic(qx_music_length))
         return 2;
@@ -162,6 +175,9 @@ int main(int argc, char **argv)
     play_frames();
     // A loop ends only when asked to: the end of the music starts a new round.
     while (qx_options.loop && !qx_stop_asked && !qx_signalled) {
+        play_out();
+        if (qx_stop_asked || qx_signalled)
+            break;
         stop_music();
         restartScenes(DEMO_W, DEMO_H);
         qx_isrunning.store(true);  // the music's thread is stopped: nothing else writes it

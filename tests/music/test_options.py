@@ -86,6 +86,7 @@ class OptionsTest(unittest.TestCase):
         self.assertIsNotNone(again, "the start is not heard again after the end")
         gap = (again + later - lag) / RATE - seconds
         print("--loop: the second round starts %.3f s after the first one's end" % gap)
+        self.assertGreater(gap, -0.02, "the end of the first round was cut off")
         self.assertLess(gap, 5.0)
 
     def test_a_muted_run_opens_no_device_and_ends_at_the_musics_length(self):
