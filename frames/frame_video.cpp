@@ -15,7 +15,7 @@
 
 extern char **environ;
 
-static const char VIDEO_CRF[] = "12";
+static const char VIDEO_CRF[] = "10";
 
 // ---- the running capture ----
 static pid_t video_pid = -1;
