@@ -118,6 +118,40 @@ TEST(Screen, BreakingGlassShowsTheWholeFrame)
     system(("rm -rf '" + dir + "'").c_str());
 }
 
+// The capture made at the window's size shows the picture the window shows:
+// where the picture lies, and what it holds at the same moment. The capture
+// is drawn at twice the size and filtered down, as a release's is; the
+// window draws at its own size, so only the edges differ.
+TEST(Screen, CaptureAtTheWindowsSizeShowsTheWindowsPicture)
+{
+    std::string dir = scratch_demo("capture");
+    ASSERT_TRUE(short_soundtrack(dir, 2.0));
+    DemoRun run = start_demo({{"LD_PRELOAD", std::string(NIMBORA_OBSERVE_LIB) + ":" + NIMBORA_E2E_SHIM},
+                              {"NIMBORA_E2E_TIMES", "1.25"},
+                              {"NIMBORA_E2E_LOG", "/dev/null"}},
+                             true, dir);
+    ASSERT_TRUE(wait_for_lines(run, "swap", 3, 30)) << read_file(run.out);
+    settle(run);
+    Shot shot = screenshot("", demo_window(run), run.dir);
+    ASSERT_FALSE(shot.rgb.empty());
+    kill(run.pid, SIGTERM);
+    EXPECT_EQ(wait_demo(run, 20), 0);
+
+    std::string size = std::to_string(shot.width) + "x" + std::to_string(shot.height);
+    std::string video = dir + "/capture.mp4", still = dir + "/capture-1.25.png";
+    ASSERT_EQ(run_command("cd " + dir + " && " NIMBORA_FRAMES " --video " + video + " --size " +
+                          size + " --supersample 2 >/dev/null"), 0);
+    ASSERT_EQ(run_command("ffmpeg -v error -nostdin -y -ss 1.25 -i " + video + " -frames:v 1 " +
+                          still), 0);
+    std::string text = command_output("convert -size " + size + " -depth 8 rgb:" + shot.file +
+                                      " png:- | compare -metric PSNR - " + still + " null: 2>&1");
+    double db = text.rfind("inf", 0) == 0 ? 1000 : atof(text.c_str());
+    printf("capture at %s against the window at 1.25 s: %.1f dB\n", size.c_str(), db);
+    fflush(stdout);
+    EXPECT_GT(db, 30);
+    run_command("rm -rf '" + dir + "'");
+}
+
 // The window's size changes after it was mapped, more than once: the picture
 // follows each ConfigureNotify. No window manager: the test resizes it.
 TEST(Resize, PictureFollowsEachNewSize)
