@@ -1,5 +1,7 @@
 // nimbora-frames --video in a scratch copy of the demo's directory whose
-// soundtrack is a short tone made here, so a whole capture takes seconds.
+// soundtrack is a short noise made here, so a whole capture takes seconds.
+// Noise, as the music does, takes the sound encoder's whole rate; a pure
+// tone would take less.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -72,7 +74,7 @@ protected:
                     "/shaders && ln -s " + demo + "/data/* " + dir + "/data/ && rm " + dir +
                     "/data/sorrelune.ogg && sox -n -r 44100 -c 2 " + dir +
                     "/data/sorrelune.ogg synth " + std::to_string(tone_seconds) +
-                    " sine 300:900");
+                    " pinknoise");
         ASSERT_EQ(r.status, 0) << r.out;
     }
     static void TearDownTestSuite() { run("rm -rf " + dir); }
@@ -176,7 +178,7 @@ TEST_F(Capture, At1080pSupersampledToAPartysRules)
     EXPECT_GT(video_bits, 5e6);
     EXPECT_EQ(probe(video, "-select_streams a", "stream=codec_name"), "aac");
     double sound_bits = atof(probe(video, "-select_streams a", "stream=bit_rate").c_str());
-    EXPECT_NEAR(sound_bits, 256e3, 32e3);
+    EXPECT_NEAR(sound_bits, 256e3, 16e3);
 
     // The picture's columns are lit, the bars' are black.
     std::string still = dir + "/party-1.25.png";
