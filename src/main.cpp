@@ -26,7 +26,7 @@ XEvent qx_event;
 KeySym qx_ks;
 static volatile sig_atomic_t qx_signalled;  // a terminating signal has come
 static bool qx_stop_asked;     // Escape or a close request: no further round
-static double qx_music_length; // seconds; the clock's end where no music plays (<= 0: none)
+static double qx_music_length; // seconds, read for --start, --mute and --loop (< 0: unknown)
 
 enum { DEMO_W = 1024, DEMO_H = 768 };
 static const char soundtrack_path[] = "data/sorrelune.ogg";
