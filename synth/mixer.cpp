@@ -327,16 +327,16 @@ static SynMasterReport report(const SynMix *out, double gain_db)
 }
 
 // The master's chain after the gain: the soft clipper rounds off the peaks
-// that stand out of a dense passage, from CLIP_KNEE_DB under the ceiling, and
+// that stand out of a dense passage, from SYN_CLIP_KNEE_DB under the ceiling, and
 // the limiter holds the true peak at the ceiling. Rounding peaks costs little
 // loudness where holding the gain down costs much, so a louder passage stays
 // louder instead of being pressed level with the ones around it.
-static const double CLIP_KNEE_DB = 2.0, CLIP_TOP_DB = 4.0;  // under and over the ceiling
+static const double CLIP_TOP_DB = 4.0;  // over the ceiling
 static const double LIMIT_LOOKAHEAD = 0.003, LIMIT_RELEASE = 0.08;  // seconds
 
 static void finish(SynMix *out, double ceiling_db)
 {
-    syn_clip(out->l, out->r, syn_db_to_gain(ceiling_db - CLIP_KNEE_DB), syn_db_to_gain(ceiling_db + CLIP_TOP_DB));
+    syn_clip(out->l, out->r, syn_db_to_gain(ceiling_db - SYN_CLIP_KNEE_DB), syn_db_to_gain(ceiling_db + CLIP_TOP_DB));
     syn_limit(out->l, out->r, ceiling_db, LIMIT_LOOKAHEAD, LIMIT_RELEASE);
 }
 

@@ -61,6 +61,9 @@ struct SynRenderOptions {
 // order, so the result is the same for any number of threads.
 void syn_render(SynSong *song, const SynRenderOptions *opt, SynMix *out);
 
+// The master's soft clipper starts to bend the peaks this far under the ceiling.
+constexpr double SYN_CLIP_KNEE_DB = 2.0;
+
 struct SynMasterReport {
     double gain_db;      // applied to reach the target
     double loudness;     // LUFS after the master bus
