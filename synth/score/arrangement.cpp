@@ -10,7 +10,7 @@
 #include <utility>
 
 enum {
-    S_LOGO, S_FLIGHT, S_CAVE, S_FOREST, S_SHADOW, S_BREAK, S_GREET, S_ESCAPE, S_TELEPORT, S_APPROACH,
+    S_LOGO, S_FLIGHT, S_CAVE, S_FOREST, S_SHADOW, S_VIEW, S_BREAK, S_GREET, S_ESCAPE, S_TELEPORT, S_APPROACH,
     S_BURST, S_ZOOM, S_EYE, S_CREDITS, S_CREDITS2, S_TITLE, S_CLOSE
 };
 
@@ -235,7 +235,7 @@ static void forest()
 
 static void shadow()
 {
-    const int s = S_SHADOW;
+    const int s = S_SHADOW, v = S_VIEW;
     // 126-139 s: held tension under the shadow; 139 s: the monster's view, full weight.
     hit(T_CRASH, s, 0, 0.6f, 4);
     beat(T_KICK, s, 0, "X.........X.....", 0.9f, 6);
@@ -251,29 +251,29 @@ static void shadow()
                  "Eb5 - - - D5 - C5 - | D5 - - - - - - -",
                  0.65f);
     syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 0), -1.0f);
-    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 6), 0.8f);
-    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 12), 0.0f);
+    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(v, 0), 0.8f);
+    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(v, 6), 0.0f);
     const char *prog = "Gm Eb Cm D Gm D";
-    hit(T_CRASH, s, 6, 0.9f, 4);
-    hit(T_IMPACT, s, 6, 0.45f, 4);
+    hit(T_CRASH, v, 0, 0.9f, 4);
+    hit(T_IMPACT, v, 0, 0.45f, 4);
     // The bar before the saws take the theme up has no kick, the bass held under it.
-    beat(T_KICK, s, 6, "X..X..X...X.....", 1.0f, 3);
-    beat(T_KICK, s, 10, "X..X..X...X.....", 1.0f);
-    beat(T_KICK, s, 11, "X..X..X...X.X.X.", 1.0f);
-    beat(T_SNARE, s, 6, "........X.......", 1.0f, 5);
-    beat(T_CLAP, s, 6, "........X.......", 0.8f, 5);
-    beat(T_SNARE, s, 11, "x.x.x.x.xxxxXXXX", 0.85f);
-    beat(T_HAT, s, 6, "x.x.x.x.x.x.x.x.", 0.7f, 6);
-    beat(T_OPEN_HAT, s, 6, "..x...x...x...x.", 0.5f, 5);
-    score_bass(T(T_REESE), at(s, 6, 0.25), "Gm Eb Cm", 4, "r..r..r.r.o.r.f.", 26, 0.9f);
-    score_bass(T(T_REESE), at(s, 9, 1), "D", 4, "r---", 26, 0.8f, 0.95f);
-    score_bass(T(T_REESE), at(s, 10, 0.25), "Gm D", 4, "r..r..r.r.o.r.f.", 26, 0.9f);
-    score_pad(T(T_DARK_PAD), at(s, 6, 1), prog, 4, 55, 0.65f, false, 0.2);
-    score_stabs(T(T_BRASS), at(s, 6, 0.25), prog, 4, "X.....x...x...x.", 58, 0.8f, 0.7f);
-    score_melody(T(T_SUPERSAW), at(s, 6, 0.5), MONSTER, 0.7f);
-    score_melody(T(T_LEAD), at(s, 6, 0.5), MONSTER, 0.75f, -12);
-    score_melody(T(T_SUPERSAW), at(s, 10, 0.5), "G5 - - - Bb5 - A5 G5 | F#5 - - - A5 - D6 -", 0.75f);
-    riser(s, 12, 2, 0.9f);
+    beat(T_KICK, v, 0, "X..X..X...X.....", 1.0f, 3);
+    beat(T_KICK, v, 4, "X..X..X...X.....", 1.0f);
+    beat(T_KICK, v, 5, "X..X..X...X.X.X.", 1.0f);
+    beat(T_SNARE, v, 0, "........X.......", 1.0f, 5);
+    beat(T_CLAP, v, 0, "........X.......", 0.8f, 5);
+    beat(T_SNARE, v, 5, "x.x.x.x.xxxxXXXX", 0.85f);
+    beat(T_HAT, v, 0, "x.x.x.x.x.x.x.x.", 0.7f, 6);
+    beat(T_OPEN_HAT, v, 0, "..x...x...x...x.", 0.5f, 5);
+    score_bass(T(T_REESE), at(v, 0, 0.25), "Gm Eb Cm", 4, "r..r..r.r.o.r.f.", 26, 0.9f);
+    score_bass(T(T_REESE), at(v, 3, 1), "D", 4, "r---", 26, 0.8f, 0.95f);
+    score_bass(T(T_REESE), at(v, 4, 0.25), "Gm D", 4, "r..r..r.r.o.r.f.", 26, 0.9f);
+    score_pad(T(T_DARK_PAD), at(v, 0, 1), prog, 4, 55, 0.65f, false, 0.2);
+    score_stabs(T(T_BRASS), at(v, 0, 0.25), prog, 4, "X.....x...x...x.", 58, 0.8f, 0.7f);
+    score_melody(T(T_SUPERSAW), at(v, 0, 0.5), MONSTER, 0.7f);
+    score_melody(T(T_LEAD), at(v, 0, 0.5), MONSTER, 0.75f, -12);
+    score_melody(T(T_SUPERSAW), at(v, 4, 0.5), "G5 - - - Bb5 - A5 G5 | F#5 - - - A5 - D6 -", 0.75f);
+    riser(v, 6, 2, 0.9f);
 }
 
 static void broken()
@@ -642,6 +642,7 @@ static const Entry entries[] = {
     {-3, 0.2},     // cave: the drop stops, then the blow
     {-1, 0},       // forest
     {-2, 0},       // shadow
+    {-2, 0},       // view
     {-7, 0.5},     // break: a beat of silence, then the screen breaks
     {-8, 0},       // greetings: a reverse swell into it
     {-3.5, 0.14},  // escape: a sixteenth's catch of breath
