@@ -46,7 +46,7 @@ static SynDrum kick(float tone)
     d.tone.sweep = SWEEP_OCTAVES;
     d.tone.sweep_depth = 2.6;
     d.tone.sweep_decay = 0.028;
-    d.tone.amp.decay = 0.16;
+    d.tone.amp.decay = 0.12;
     d.tone.amp.level = 1.0f;
     d.noise.filter[0] = {FILTER_BP, 2500.0 + 4000.0 * tone, 0.7, SWEEP_NONE, 0.0};
     d.noise.amp.shape = DRUM_CLICK;
@@ -257,11 +257,11 @@ static SynPatch reese()
     p.detune_cents = 24.0f;
     p.width = 0.0f;
     p.level1 = 0.7f;
-    p.sub_level = 0.35f;
+    p.sub_level = 0.15f;
     p.sub_octave = 0;
-    p.low_cut = 50.0f;
+    p.low_cut = 65.0f;
     p.filter_mode = FILTER_LADDER;
-    p.cutoff = 380.0f;
+    p.cutoff = 700.0f;
     p.resonance = 0.3f;
     p.keytrack = 0.4f;
     p.env_octaves = 1.6f;
@@ -270,7 +270,7 @@ static SynPatch reese()
     p.lfo_octaves = 0.45f;
     p.amp_env = {0.004f, 0.5f, 0.9f, 0.07f};
     p.drive = 2.0f;
-    p.overtones = 0.15f;
+    p.overtones = 0.4f;
     p.gain = 0.6f;
     p.vel_sens = 0.3f;
     return p;
@@ -313,9 +313,9 @@ static SynPatch dark_pad()
     p.level1 = 0.6f;
     p.wave2 = WAVE_SQUARE;
     p.semis2 = -12.0f;
-    p.level2 = 0.25f;
+    p.level2 = 0.06f;
     p.filter_mode = FILTER_LADDER;
-    p.cutoff = 650.0f;
+    p.cutoff = 900.0f;
     p.resonance = 0.4f;
     p.keytrack = 0.2f;
     p.env_octaves = 0.7f;
