@@ -94,7 +94,7 @@ static void logo()
     score_arp(T(T_BELL), at(s, 2, 0.5), "Gmaj9 A7sus4 Dmaj9 A/C# Bm7 Gmaj7 D/F# A Gmaj7 A7sus4", 4,
               "0 1 2 3 4 3 2 1", 74, 0.45f, 0.9f);
     score_melody(T(T_FLUTE), at(s, 4, 0.5), THEME, 0.6f, -2);
-    score_bass(T(T_BASS), at(s, 4, 1), "D A/C# Bm G D/F# A G A", 4, "r---", 38, 0.45f, 0.98f);
+    score_bass(T(T_BASS), at(s, 4, 1), "D A/C# Bm G D/F# A G A", 4, "r---", 38, 0.38f, 0.98f);
     // A shaker with the bass, gone for the last two bars: the flight's
     // entrance brings the high end back.
     beat(T_SHAKER, s, 4, "o.x.o.x.o.x.o.xo", 0.6f, 4);
@@ -194,16 +194,25 @@ static void flight()
 static void cave()
 {
     const int s = S_CAVE;
-    hit(T_IMPACT, s, 0, 1.0f, 4);
-    score_pad(T(T_DARK_PAD), at(s, 0, 1), "Gm Eb D", 4, 55, 0.75f, true, 0.3);
-    score_bass(T(T_REESE), at(s, 0, 1), "Gm Eb D", 4, "r---", 26, 0.7f, 0.98f);
+    hit(T_IMPACT, s, 0, 0.6f, 4);
+    score_pad(T(T_DARK_PAD), at(s, 0, 1), "Gm Eb D", 4, 55, 0.75f, false, 0.3);
+    // The reese an octave over the forest's, its drive carrying the weight:
+    // the blow is the impact's.
+    score_bass(T(T_REESE), at(s, 0, 1), "Gm Eb D", 4, "r---", 38, 0.6f, 0.98f);
+    // The toms on D, over the reese; the dark pad open, so the cave's
+    // growl is heard in its harmonics.
     for (int b = 0; b < 3; b++) {
-        hit(T_TOM, s, b, 0.9f, 1, 31);
-        hit(T_TOM, s, b + 0.5, 0.75f, 1, 31);
+        hit(T_TOM, s, b, 0.9f, 1, 50);
+        hit(T_TOM, s, b + 0.5, 0.75f, 1, 50);
     }
-    score_pad(T(T_BRASS), at(s, 1, 1), "Eb", 4, 55, 0.5f);
+    for (int t : {T_DARK_PAD, T_BRASS, T_REESE}) {
+        syn_curve_add(&T(t)->cutoff, score_bar_time(s, 0), 1.5f);
+        syn_curve_add(&T(t)->cutoff, score_bar_time(s, 3) - 0.02, 1.5f);
+        syn_curve_add(&T(t)->cutoff, score_bar_time(s, 3), 0.0f);
+    }
+    score_pad(T(T_BRASS), at(s, 0, 1), "Gm Eb D", 4, 62, 0.65f);
     beat(T_KICK, s, 2, "X..x....X..x....", 0.7f);
-    swell(s, 3, 4, 0.9f);
+    swell(s, 3, 4, 0.7f);
 }
 
 // The monster's theme in G minor, over Gm Eb Cm D.
@@ -214,11 +223,14 @@ static void forest()
 {
     const int s = S_FOREST;
     const char *prog = "Gm Eb Cm D Gm Eb Cm D D";
-    hit(T_CRASH, s, 0, 0.8f, 4);
+    // The cave sinks under its swell, so the forest lands on its downbeat.
+    sink_into(s, 2, 8.0f);
+    hit(T_CRASH, s, 0, 0.9f, 4);
     // The fourth bar breathes, without kick and bass, before the monster's theme.
-    beat(T_KICK, s, 0, "X..X......X.....", 1.0f, 3);
-    beat(T_KICK, s, 4, "X..X......X.....", 1.0f, 4);
-    beat(T_KICK, s, 8, "X..X......X.X.XX", 1.0f);
+    beat(T_KICK, s, 0, "X..X......X.....", 1.0f);
+    beat(T_KICK, s, 1, "X..X......X.....", 0.8f, 2);
+    beat(T_KICK, s, 4, "X..X......X.....", 0.8f, 4);
+    beat(T_KICK, s, 8, "X..X......X.X.XX", 0.8f);
     beat(T_TOM, s, 3, "..........x.x.xx", 0.7f, 1, 41);
     beat(T_SNARE, s, 0, "........X.......", 0.9f, 8);
     beat(T_CLAP, s, 0, "........X.......", 0.7f, 9);
@@ -280,7 +292,7 @@ static void broken()
 {
     const int s = S_BREAK;
     // The screen breaks: one blow, then the stabs stutter and sag.
-    hit(T_IMPACT, s, 0, 1.0f, 4);
+    hit(T_IMPACT, s, 0, 0.6f, 4);
     hit(T_KICK, s, 0, 1.0f);
     score_stabs(T(T_BRASS), at(s, 0, 1), "Gmb9", 4, "X...", 55, 1.0f, 0.6f);
     double b = 1.0, gap = 0.5;
@@ -291,12 +303,12 @@ static void broken()
         b += gap / 4.0;
         gap *= 0.86;
     }
-    score_pad(T(T_DARK_PAD), at(s, 0, 1), "Gmb9 - Ebmaj7 - D7sus4 D", 4, 55, 0.6f, true, 0.5);
+    score_pad(T(T_DARK_PAD), at(s, 0, 1), "Gmb9 - Ebmaj7 - D7sus4 D", 4, 55, 0.6f, false, 0.5);
     score_pad(T(T_AIR), at(s, 2, 1), "Ebmaj7 - D7sus4 D", 4, 74, 0.45f);
-    beat(T_KICK, s, 2, "X..x............", 0.7f, 2);
-    hit(T_TOM, s, 1.5, 0.8f, 1, 33);
-    hit(T_TOM, s, 1.75, 0.6f, 1, 31);
-    score_bass(T(T_REESE), at(s, 2, 1), "Eb - D -", 4, "r---", 26, 0.5f, 0.98f);
+    beat(T_KICK, s, 2, "X..x............", 0.5f, 2);
+    hit(T_TOM, s, 1.5, 0.8f, 1, 45);
+    hit(T_TOM, s, 1.75, 0.6f, 1, 43);
+    score_bass(T(T_REESE), at(s, 2, 1), "Eb - D -", 4, "r---", 38, 0.35f, 0.98f);
     beat(T_SNARE, s, 5, "........x.x.xxxx", 0.4f);
     swell(s, 6, 4, 0.7f);
 }
@@ -379,6 +391,7 @@ static void escape()
     chase_groove(s, 4, 2, "Am F", 4);
     chase_groove(s, 6, 2, "C G", 0, false, 12);
     chase_groove(s, 8, 4, "Am F Am G", 1);
+    syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 0) - 0.2, 0.0f);  // held since the cave
     syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 0), -0.8f);
     syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 2), 0.0f);
     syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 8), 0.6f);
@@ -575,7 +588,7 @@ static void credits()
     beat(T_RIM, S_CREDITS, 0, "....x.......x...", 0.7f, 7);
     beat(T_HAT, S_CREDITS, 0, "x.x.x.x.x.x.x.xo", 0.55f, 3);
     beat(T_HAT, S_CREDITS, 3, "x.xox.x.x.xox.xo", 0.55f, 4);
-    credits_band(S_CREDITS, names, 0.6f, 0.35f);
+    credits_band(S_CREDITS, names, 0.5f, 0.35f);
     score_melody(T(T_FLUTE), at(S_CREDITS, 3, 0.5), THEME_A, 0.7f, -2);
     // 315 s: the third name, in bars of two beats; the last is a pickup
     // without kick into the title.
@@ -588,7 +601,7 @@ static void credits()
     beat(T_OPEN_HAT, c2, 0, "..............x.", 0.4f, 4);
     beat(T_SNARE, c2, 8, "x.x.xxxx", 0.55f);
     beat(T_TOM, c2, 8, "....x.x.", 0.5f, 1, 45);
-    credits_band(c2, third, 0.7f, 0.35f);
+    credits_band(c2, third, 0.45f, 0.35f);
     score_melody(T(T_BASS), at(c2, 8, 0.5), "A2 - B2 C#3", 0.7f);
     score_melody(T(T_FLUTE), at(c2, 0, 0.5), THEME_B, 0.7f, -2);
     // 324 s: the title, the theme on the saws.
@@ -616,10 +629,10 @@ static void close()
     // The closing picture: the drums stop, the last chords fade with it.
     hit(T_CRASH, s, 0, 0.5f, 4);
     hit(T_IMPACT, s, 0, 0.3f, 4);
-    score_pad(T(T_PAD), at(s, 0, 1), "Gmaj9 A7sus4 Dmaj9 -", 4, 62, 0.55f, true, 0.0);
+    score_pad(T(T_PAD), at(s, 0, 1), "Gmaj9 A7sus4 Dmaj9 -", 4, 62, 0.55f, false, 0.0);
     score_pad(T(T_AIR), at(s, 0, 1), "Gmaj9 A7sus4 Dmaj9 -", 4, 74, 0.5f);
     score_arp(T(T_EPIANO), at(s, 0, 0.5), "Gmaj9 A7sus4 Dmaj9 -", 4, "0 1 2 3 4 3 2 1", 62, 0.5f, 1.5f);
-    score_bass(T(T_BASS), at(s, 0, 1), "G A D -", 4, "r---", 38, 0.5f, 0.98f);
+    score_bass(T(T_BASS), at(s, 0, 1), "G A D -", 4, "r---", 47, 0.3f, 0.98f);
     score_melody(T(T_FLUTE), at(s, 0, 0.5), "F#5 - - - E5 - D5 - | E5 - - - - - A4 - | D5 - - - - - - - | - - - - - - - -",
                  0.6f);
 }
@@ -644,7 +657,7 @@ static const Entry entries[] = {
     {-2, 0},       // shadow
     {-2, 0},       // view
     {-7, 0.5},     // break: a beat of silence, then the screen breaks
-    {-8, 0},       // greetings: a reverse swell into it
+    {-5, 0},       // greetings: a reverse swell into it
     {-3.5, 0.14},  // escape: a sixteenth's catch of breath
     {-4, 0},       // teleport
     {-8, 0},       // approach
