@@ -25,7 +25,7 @@
 static const double TARGET_LUFS = -14.0;
 // Below the -1 dBTP limit by enough for the encoder's own overshoot: up to 2 dB measured
 // on the dense peaks the soft clipper leaves in the burst (1.1 dB before it).
-static const double CEILING_DB = -3.4;
+static const double CEILING_DB = -2.0;
 // What the decoded file may reach, with room under the -1 dBTP limit for
 // other meters' interpolation.
 static const double DECODED_PEAK_DB = -1.3;

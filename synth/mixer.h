@@ -68,7 +68,7 @@ struct SynRenderOptions {
 void syn_render(SynSong *song, const SynRenderOptions *opt, SynMix *out);
 
 // The master's soft clipper starts to bend the peaks this far under the ceiling.
-constexpr double SYN_CLIP_KNEE_DB = 2.0;
+constexpr double SYN_CLIP_KNEE_DB = 1.5;
 
 struct SynMasterReport {
     double gain_db;      // applied to reach the target
