@@ -1,6 +1,8 @@
 // Instruments and their places in the mix.
 #include "instruments.h"
 
+#include <utility>
+
 static SynTrack drum(const char *name, const SynDrum &d, float level_db, float pan, float reverb)
 {
     SynTrack t;
@@ -255,7 +257,7 @@ static SynPatch reese()
     p.wave1 = WAVE_SAW;
     p.unison = 3;
     p.detune_cents = 24.0f;
-    p.width = 0.0f;
+    p.width = 0.6f;
     p.level1 = 0.7f;
     p.sub_level = 0.15f;
     p.sub_octave = 0;
@@ -529,8 +531,8 @@ void score_instruments(SynSong *song)
     t[T_KICK] = drum("kick", kick(0.4f), -10.0f, 0.0f, 0.02f);
     t[T_SNARE] = drum("snare", snare(0.6f), -7.0f, 0.0f, 0.18f);
     t[T_CLAP] = drum("clap", clap(), -6.0f, 0.05f, 0.22f);
-    t[T_HAT] = drum("hat", hat(0.018), -3.0f, 0.3f, 0.05f);
-    t[T_OPEN_HAT] = drum("openhat", hat(0.16), -6.0f, -0.35f, 0.08f);
+    t[T_HAT] = drum("hat", hat(0.018), -3.0f, 0.45f, 0.05f);
+    t[T_OPEN_HAT] = drum("openhat", hat(0.16), -6.0f, -0.5f, 0.08f);
     t[T_CRASH] = drum("crash", crash(1.6f), -12.0f, 0.0f, 0.25f);
     t[T_TOM] = drum("tom", tom(), -8.0f, 0.0f, 0.2f);
     t[T_IMPACT] = drum("impact", impact(), -5.0f, 0.0f, 0.35f);
@@ -552,5 +554,10 @@ void score_instruments(SynSong *song)
     // The bell struck as a chord on a downbeat; a track of its own, since a
     // voice's noise and phases are seeded by its note's place in its track.
     t[T_CHIME] = synth("chime", bell(), -7.0f, 0.0f, 0.4f, 0.2f, 0.0f, 8);
-    t[T_SHAKER] = drum("shaker", shaker(), -10.0f, 0.25f, 0.35f);
+    t[T_SHAKER] = drum("shaker", shaker(), -10.0f, 0.4f, 0.35f);
+    // Wider pads, arpeggios and stabs; the bass, the kick and the leads stay
+    // in the middle, and under 150 Hz every track is mono.
+    for (auto [track, width] : {std::pair<int, float>{T_PAD, 1.3f}, {T_DARK_PAD, 1.7f}, {T_PLUCK, 1.25f}, {T_REESE, 1.0f},
+                                {T_BELL, 1.2f}, {T_BRASS, 1.6f}, {T_SUPERSAW, 1.2f}, {T_EPIANO, 1.2f}})
+        t[track].width = width;
 }
