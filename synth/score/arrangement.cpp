@@ -255,7 +255,7 @@ static void shadow()
     beat(T_RIM, s, 0, "........x.....o.", 0.7f, 6);
     score_arp(T(T_PLUCK), at(s, 0, 0.25), "Gm - Eb - Cm D", 4, "0 1 2 1 0 1 2 0+ 0 1 2 1 0+ 2 1 2", 62, 0.7f);
     score_bass(T(T_REESE), at(s, 0, 1), "Gm - Eb - Cm D", 4, "r-r-", 26, 0.75f, 0.95f);
-    score_pad(T(T_DARK_PAD), at(s, 0, 1), "Gm - Eb - Cm D", 4, 55, 0.6f, false, 0.2);
+    score_pad(T(T_DARK_PAD), at(s, 0, 1), "Gm - Eb - Cm D", 4, 55, 0.5f, false, 0.2);
     // Under the shadow the flute recalls the theme as the chase will turn it,
     // in minor: the monster's episode and the chase share it.
     score_melody(T(T_FLUTE), at(s, 0, 0.5),
@@ -308,7 +308,7 @@ static void broken()
     beat(T_KICK, s, 2, "X..x............", 0.5f, 2);
     hit(T_TOM, s, 1.5, 0.8f, 1, 45);
     hit(T_TOM, s, 1.75, 0.6f, 1, 43);
-    score_bass(T(T_REESE), at(s, 2, 1), "Eb - D -", 4, "r---", 38, 0.35f, 0.98f);
+    score_bass(T(T_REESE), at(s, 2, 1), "Eb - D -", 4, "r---", 43, 0.35f, 0.98f);
     beat(T_SNARE, s, 5, "........x.x.xxxx", 0.4f);
     swell(s, 6, 4, 0.7f);
 }
@@ -400,7 +400,7 @@ static void escape()
     // The arpeggio's filter opens slowly over the first eight bars.
     syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 0), -0.6f);
     syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 8), 0.3f);
-    score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 64, 0.4f);
+    score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 64, 0.5f);
     // The pad's filter opens over the last four bars, under a call on
     // the lead that the brass answers.
     syn_curve_add(&T(T_PAD)->cutoff, score_bar_time(s, 8), 0.0f);
@@ -486,11 +486,11 @@ static void burst()
     const char *home = "E B C#m A E B A C#7sus4";
     const char *up = "D#m C#/F Bmaj7 G#m7 F#/A# A#m7 Bmaj7 C#";
     const char *end = "F# F#";
-    // The kick and the bass a little under the rest, so the limiter leaves
-    // the climax its weight.
-    beat(T_KICK, s, 0, "X...X...X...X...", 0.7f, 7);
-    beat(T_KICK, s, 8, "X...X...X...X...", 0.7f, 9);
-    beat(T_KICK, s, 17, "X...X...X.X.XXXX", 0.7f);
+    // The climax is loud because it is full: the kick and the bass at full
+    // weight, the low mids filled by the pad's roots and the dark pad.
+    beat(T_KICK, s, 0, "X...X...X...X...", 0.95f, 7);
+    beat(T_KICK, s, 8, "X...X...X...X...", 0.95f, 9);
+    beat(T_KICK, s, 17, "X...X...X.X.XXXX", 0.95f);
     beat(T_CLAP, s, 0, "....X.......X...", 0.8f, 7);
     beat(T_CLAP, s, 8, "....X.......X...", 0.8f, 10);
     beat(T_SNARE, s, 0, "....x.......x...", 0.6f, 7);
@@ -506,17 +506,22 @@ static void burst()
     hit(T_CRASH, s, 8, 1.0f, 4);
     hit(T_IMPACT, s, 8, 0.5f, 4);
     hit(T_CRASH, s, 16, 0.9f, 4);
-    score_bass(T(T_BASS), at(s, 0, 0.25), home, 4, "..r.r.r...r.r.o.", 28, 0.65f);
-    score_bass(T(T_BASS), at(s, 8, 0.25), up, 4, "r.r.r.r.r.r.r.o.", 28, 0.65f);
-    score_bass(T(T_BASS), at(s, 16, 0.25), end, 4, "r...r...r.r.o.o.", 28, 0.65f);
-    score_pad(T(T_PAD), at(s, 0, 1), home, 4, 64, 0.55f, false, 0.1);
-    score_pad(T(T_PAD), at(s, 8, 1), up, 4, 66, 0.55f, false, 0.1);
+    score_bass(T(T_BASS), at(s, 0, 0.25), home, 4, "..r.r.r...r.r.o.", 28, 1.0f);
+    score_bass(T(T_BASS), at(s, 8, 0.25), up, 4, "r.r.r.r.r.r.r.o.", 28, 1.0f);
+    score_bass(T(T_BASS), at(s, 16, 0.25), end, 4, "r...r...r.r.o.o.", 28, 1.0f);
+    score_pad(T(T_PAD), at(s, 0, 1), home, 4, 64, 0.55f, true, 0.1);
+    score_pad(T(T_PAD), at(s, 8, 1), up, 4, 66, 0.55f, true, 0.1);
+    score_pad(T(T_DARK_PAD), at(s, 0, 1), home, 4, 52, 0.7f, false, 0.1);
+    score_pad(T(T_DARK_PAD), at(s, 8, 1), up, 4, 54, 0.7f, false, 0.1);
     score_pad(T(T_PAD), at(s, 16, 1), "F#add9 -", 4, 66, 0.6f, true, 0.1);
     score_arp(T(T_PLUCK), at(s, 0, 0.25), home, 4, "0 1 2 0+ 1 2 0+ 2 0 1 2 0+ 1+ 2 0+ 2", 67, 0.7f);
     score_arp(T(T_PLUCK), at(s, 8, 0.25), up, 4, "0 2 1+ . 2 1+ 0++ . 0 2 1+ 0+ . 1+ 0+ 2", 69, 0.7f);
     score_arp(T(T_PLUCK), at(s, 16, 0.25), end, 4, "0 1 2 0+ 1+ 2+ 0++ 2+ 1+ 0+ 2 1 0+ 2 1 0", 69, 0.7f);
     score_melody(T(T_SUPERSAW), at(s, 0, 0.5), THEME, 0.9f);
-    score_melody(T(T_LEAD), at(s, 0, 0.5), THEME, 0.7f);
+    score_melody(T(T_LEAD), at(s, 0, 0.5), THEME, 0.6f);
+    // The reese under the bass, for the low mids.
+    score_bass(T(T_REESE), at(s, 0, 1), home, 4, "r-r-", 40, 0.6f, 0.9f);
+    score_bass(T(T_REESE), at(s, 8, 1), up, 4, "r-r-", 40, 0.6f, 0.9f);
     // Against the theme: long notes moving the other way.
     const char *counter =
         "G#4 - - - - - - - | F#4 - - - A4 - B4 - | C#5 - - - B4 - G#4 - | A4 - - - C#5 - - - | "
@@ -524,7 +529,7 @@ static void burst()
     score_melody(T(T_BRASS), at(s, 0, 0.5), counter, 0.55f, -12);
     score_melody(T(T_FLUTE), at(s, 0, 0.5), counter, 0.6f, 12);
     score_melody(T(T_SUPERSAW), at(s, 8, 0.5), THEME, 0.9f, 14);
-    score_melody(T(T_LEAD), at(s, 8, 0.5), THEME, 0.8f, 2);
+    score_melody(T(T_LEAD), at(s, 8, 0.5), THEME, 0.65f, 2);
     score_arp(T(T_BELL), at(s, 8, 0.5), up, 4, "0+ 1+ 2+ 1+", 78, 0.35f, 0.8f);
     score_stabs(T(T_BRASS), at(s, 8, 0.25), up, 4, "X..x..x...x..x..", 62, 0.6f, 0.6f);
     score_melody(T(T_SUPERSAW), at(s, 16, 0.5), "C#6 - - - A#5 - G#5 A#5 | F#5 - - - - - - -", 0.9f);
@@ -568,10 +573,10 @@ static void zoom()
 
 // The credits' band under every name: the e-piano's offbeat stabs, the bass
 // and the pad over that name's chords.
-static void credits_band(int section, const char *chords, float bass, float pad)
+static void credits_band(int section, const char *chords, float bass, float pad, int bass_low = 38)
 {
     score_stabs(T(T_EPIANO), at(section, 0, 0.25), chords, 4, "x.....x...x.....", 62, 0.65f, 1.6f);
-    score_bass(T(T_BASS), at(section, 0, 0.25), chords, 4, "r.....r...r...t.", 38, bass);
+    score_bass(T(T_BASS), at(section, 0, 0.25), chords, 4, "r.....r...r...t.", bass_low, bass);
     score_pad(T(T_PAD), at(section, 0, 1), chords, 4, 64, pad, false, 0.1);
 }
 
@@ -601,7 +606,8 @@ static void credits()
     beat(T_OPEN_HAT, c2, 0, "..............x.", 0.4f, 4);
     beat(T_SNARE, c2, 8, "x.x.xxxx", 0.55f);
     beat(T_TOM, c2, 8, "....x.x.", 0.5f, 1, 45);
-    credits_band(c2, third, 0.45f, 0.35f);
+    // The bass an octave up under the third name, lighter, before the title.
+    credits_band(c2, third, 0.5f, 0.35f, 46);
     score_melody(T(T_BASS), at(c2, 8, 0.5), "A2 - B2 C#3", 0.7f);
     score_melody(T(T_FLUTE), at(c2, 0, 0.5), THEME_B, 0.7f, -2);
     // 324 s: the title, the theme on the saws.
@@ -658,10 +664,10 @@ static const Entry entries[] = {
     {-2, 0},       // view
     {-7, 0.5},     // break: a beat of silence, then the screen breaks
     {-5, 0},       // greetings: a reverse swell into it
-    {-3.5, 0.14},  // escape: a sixteenth's catch of breath
-    {-4, 0},       // teleport
-    {-8, 0},       // approach
-    {3.5, 0},      // burst: after the approach's held breath
+    {-4.5, 0.14},  // escape: a sixteenth's catch of breath
+    {-4.5, 0},     // teleport
+    {-6, 0},       // approach
+    {-4, 0},       // burst: after the approach's held breath
     {-8, 0},       // zoom: a reverse swell into it
     {-10, 0},      // eye
     {-3, 0},       // credits: the eye's chord runs into them
@@ -677,7 +683,7 @@ static const struct {
     int section;
     double bar;
     float level;
-} moves[] = {{S_FLIGHT, 20, -5.5f}, {S_FLIGHT, 25, -2.5f}};
+} moves[] = {{S_FLIGHT, 20, -5.5f}, {S_FLIGHT, 25, -3.5f}};
 
 static void fader_step(SynCurve *f, double t, float from, float to, double stop)
 {
@@ -735,6 +741,7 @@ void score_build(SynSong *out)
     song->reverb_size = 1.0;
     song->reverb_t60 = 2.6;
     song->reverb_damp = 7500.0;
+    song->fx_width = 1.2f;
     // Fade the pad in under the logo.
     syn_curve_add(&T(T_PAD)->level, 0.0, -14.0f);
     syn_curve_add(&T(T_PAD)->level, 6.0, 0.0f);
