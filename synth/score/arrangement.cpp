@@ -69,6 +69,18 @@ static const char *THEME_A =
     "B4 - - G#4 B4 - C#5 B4 | F#4 - - - D#5 - C#5 B4 | C#5 - - B4 G#4 - E4 - | F#4 - - - - - E4 F#4";
 static const char *THEME_B =
     "G#4 - - B4 E5 - D#5 E5 | F#5 - - D#5 B4 - C#5 D#5 | E5 - - C#5 A4 - B4 C#5 | B4 - - - - - . .";
+// Later statements change its rhythm. Pushed, in sixteenths: dotted notes
+// across the beat, a pickup into the fifth bar.
+static const char *THEME_PUSHED =
+    "B4 - - G#4 - - B4 - - - C#5 - B4 - - - | F#4 - - - - - D#5 - - C#5 - - B4 - C#5 - | "
+    "C#5 - - B4 - - G#4 - - - E4 - - - - - | F#4 - - - - - - - - - E4 - F#4 - G#4 - | "
+    "G#4 - - B4 - - E5 - - - D#5 - E5 - - - | F#5 - - D#5 - - B4 - - - C#5 - D#5 - - - | "
+    "E5 - - C#5 - - A4 - - - B4 - C#5 - - - | B4 - - - - - - - - - - - . . . .";
+// Broad, in eighths: each bar's first note held for half of it, the rest
+// running on to the next.
+static const char *THEME_BROAD =
+    "B4 - - - C#5 - B4 G#4 | F#4 - - - - - D#5 C#5 | C#5 - - - B4 - G#4 E4 | F#4 - - - - - - - | "
+    "G#4 - B4 - E5 - - D#5 | F#5 - - - D#5 - C#5 D#5 | E5 - - - C#5 - A4 B4 | B4 - - - - - . .";
 
 // The calm sections open the pads' and the air's filters: bright, not dull.
 // They close again over the last `closing` bars, so what follows still
@@ -186,8 +198,8 @@ static void flight()
     score_pad(T(T_PAD), at(s, 29, 1), reharm_b, 4, 76, 0.5f, false, 0.1);
     score_arp(T(T_PLUCK), at(s, 25, 0.25), reharm_a, 4, "0 1 2 0+ 1 2 0+ . 0 1 2 0+ 1+ 2 0+ .", 67, 0.75f);
     score_arp(T(T_PLUCK), at(s, 29, 0.25), reharm_b, 4, "0 1 2 0+ 1 2 0+ . 0 1 2 0+ 1+ 2 0+ .", 79, 0.7f);
-    score_melody(T(T_SUPERSAW), at(s, 25, 0.5), THEME, 0.85f);
-    score_melody(T(T_LEAD), at(s, 25, 0.5), THEME, 0.6f, 12);
+    score_melody(T(T_SUPERSAW), at(s, 25, 0.25), THEME_PUSHED, 0.85f);
+    score_melody(T(T_LEAD), at(s, 25, 0.25), THEME_PUSHED, 0.6f, 12);
     beat(T_SNARE, s, 32, "........xxxxXXXX", 0.8f);
 }
 
@@ -528,8 +540,9 @@ static void burst()
         "B4 - - - - - E5 - | D#5 - - - F#5 - - - | E5 - - - C#5 - - - | F5 - - - G#5 - - -";
     score_melody(T(T_BRASS), at(s, 0, 0.5), counter, 0.55f, -12);
     score_melody(T(T_FLUTE), at(s, 0, 0.5), counter, 0.6f, 12);
-    score_melody(T(T_SUPERSAW), at(s, 8, 0.5), THEME, 0.9f, 14);
-    score_melody(T(T_LEAD), at(s, 8, 0.5), THEME, 0.65f, 2);
+    // A tone up, broader.
+    score_melody(T(T_SUPERSAW), at(s, 8, 0.5), THEME_BROAD, 0.9f, 14);
+    score_melody(T(T_LEAD), at(s, 8, 0.5), THEME_BROAD, 0.65f, 2);
     score_arp(T(T_BELL), at(s, 8, 0.5), up, 4, "0+ 1+ 2+ 1+", 78, 0.35f, 0.8f);
     score_stabs(T(T_BRASS), at(s, 8, 0.25), up, 4, "X..x..x...x..x..", 62, 0.6f, 0.6f);
     score_melody(T(T_SUPERSAW), at(s, 16, 0.5), "C#6 - - - A#5 - G#5 A#5 | F#5 - - - - - - -", 0.9f);
