@@ -257,7 +257,7 @@ static SynPatch reese()
     p.wave1 = WAVE_SAW;
     p.unison = 3;
     p.detune_cents = 24.0f;
-    p.width = 0.6f;
+    p.width = 0.75f;
     p.level1 = 0.7f;
     p.sub_level = 0.15f;
     p.sub_octave = 0;
@@ -557,7 +557,7 @@ void score_instruments(SynSong *song)
     t[T_SHAKER] = drum("shaker", shaker(), -10.0f, 0.4f, 0.35f);
     // Wider pads, arpeggios and stabs; the bass, the kick and the leads stay
     // in the middle, and under 150 Hz every track is mono.
-    for (auto [track, width] : {std::pair<int, float>{T_PAD, 1.3f}, {T_DARK_PAD, 1.7f}, {T_PLUCK, 1.25f}, {T_REESE, 1.0f},
+    for (auto [track, width] : {std::pair<int, float>{T_PAD, 1.3f}, {T_DARK_PAD, 1.7f}, {T_PLUCK, 1.5f}, {T_REESE, 1.0f},
                                 {T_BELL, 1.2f}, {T_BRASS, 1.6f}, {T_SUPERSAW, 1.2f}, {T_EPIANO, 1.2f}})
         t[track].width = width;
 }
