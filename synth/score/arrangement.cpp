@@ -251,7 +251,7 @@ static void forest()
     score_bass(T(T_REESE), at(s, 0, 0.25), "Gm Eb Cm", 4, "r..r..r.r.o.r...", 26, 0.85f);
     score_bass(T(T_REESE), at(s, 4, 0.25), "Gm Eb Cm D", 4, "r..r..r.r.o.r...", 26, 0.85f);
     score_bass(T(T_REESE), at(s, 8, 0.25), "D", 4, "r.r.r.o.r.r.o.o.", 26, 0.85f);
-    score_pad(T(T_DARK_PAD), at(s, 0, 1), prog, 4, 55, 0.6f, false, 0.2);
+    score_pad(T(T_DARK_PAD), at(s, 0, 1), prog, 4, 55, 0.7f, false, 0.2);
     score_stabs(T(T_BRASS), at(s, 4, 0.25), "Gm Eb Cm D D", 4, "X.....x...x.....", 58, 0.7f, 0.7f);
     score_melody(T(T_LEAD), at(s, 4, 0.5), MONSTER, 0.8f, -12);
     score_melody(T(T_LEAD), at(s, 8, 0.5), "D5 - - - C5 - Bb4 A4", 0.8f, -12);
@@ -265,8 +265,8 @@ static void shadow()
     beat(T_KICK, s, 0, "X.........X.....", 0.9f, 6);
     beat(T_HAT, s, 0, "xoxoxoxoxoxoxoxo", 0.6f, 6);
     beat(T_RIM, s, 0, "........x.....o.", 0.7f, 6);
-    score_arp(T(T_PLUCK), at(s, 0, 0.25), "Gm - Eb - Cm D", 4, "0 1 2 1 0 1 2 0+ 0 1 2 1 0+ 2 1 2", 62, 0.7f);
-    score_bass(T(T_REESE), at(s, 0, 1), "Gm - Eb - Cm D", 4, "r-r-", 26, 0.75f, 0.95f);
+    score_arp(T(T_PLUCK), at(s, 0, 0.25), "Gm - Eb - Cm D", 4, "0 1 2 1 0 1 2 0+ 0 1 2 1 0+ 2 1 2", 62, 0.5f);
+    score_bass(T(T_REESE), at(s, 0, 1), "Gm - Eb - Cm D", 4, "r-r-", 26, 0.6f, 0.95f);
     score_pad(T(T_DARK_PAD), at(s, 0, 1), "Gm - Eb - Cm D", 4, 55, 0.5f, false, 0.2);
     // Under the shadow the flute recalls the theme as the chase will turn it,
     // in minor: the monster's episode and the chase share it.
@@ -754,7 +754,7 @@ void score_build(SynSong *out)
     song->reverb_size = 1.0;
     song->reverb_t60 = 2.6;
     song->reverb_damp = 7500.0;
-    song->fx_width = 1.2f;
+    song->fx_width = 1.0f;
     // Fade the pad in under the logo.
     syn_curve_add(&T(T_PAD)->level, 0.0, -14.0f);
     syn_curve_add(&T(T_PAD)->level, 6.0, 0.0f);
