@@ -395,7 +395,7 @@ static void escape()
 {
     const int s = S_ESCAPE;
     // 192 s: away at full tilt; 195 s: the chase rushes past, a fill marks it.
-    landing(s, 0.7f);
+    landing(s, 0.9f);
     const char *prog = "Am F C G Am F C G Am F Am G";
     // At the side view the bass drops out for two bars, and comes back an
     // octave up; the last four bars turn to a new figure under a counter-line.
@@ -676,7 +676,7 @@ static const Entry entries[] = {
     {-2, 0},       // shadow
     {-2, 0},       // view
     {-7, 0.5},     // break: a beat of silence, then the screen breaks
-    {-5, 0},       // greetings: a reverse swell into it
+    {-5.3, 0},     // greetings: a reverse swell into it
     {-4.5, 0.14},  // escape: a sixteenth's catch of breath
     {-4.5, 0},     // teleport
     {-6, 0},       // approach
@@ -691,12 +691,12 @@ static const Entry entries[] = {
 static_assert(sizeof entries / sizeof entries[0] == S_CLOSE + 1, "one entry per section");
 
 // Moves of the fader inside a section, at a bar: the flight's breakdown sits
-// well under its drop.
+// well under its drop; the greetings' last bar draws back before the chase.
 static const struct {
     int section;
     double bar;
     float level;
-} moves[] = {{S_FLIGHT, 20, -5.5f}, {S_FLIGHT, 25, -3.5f}};
+} moves[] = {{S_FLIGHT, 20, -5.5f}, {S_FLIGHT, 25, -3.5f}, {S_GREET, 11, -11.0f}};
 
 static void fader_step(SynCurve *f, double t, float from, float to, double stop)
 {
