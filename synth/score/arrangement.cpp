@@ -70,10 +70,11 @@ static const char *THEME_A =
 static const char *THEME_B =
     "G#4 - - B4 E5 - D#5 E5 | F#5 - - D#5 B4 - C#5 D#5 | E5 - - C#5 A4 - B4 C#5 | B4 - - - - - . .";
 // Later statements change its rhythm. Pushed, in sixteenths: dotted notes
-// across the beat, a pickup into the fifth bar.
-static const char *THEME_PUSHED =
+// across the beat, a pickup into the fifth bar; its halves.
+static const char *THEME_PUSHED_A =
     "B4 - - G#4 - - B4 - - - C#5 - B4 - - - | F#4 - - - - - D#5 - - C#5 - - B4 - C#5 - | "
-    "C#5 - - B4 - - G#4 - - - E4 - - - - - | F#4 - - - - - - - - - E4 - F#4 - G#4 - | "
+    "C#5 - - B4 - - G#4 - - - E4 - - - - - | F#4 - - - - - - - - - E4 - F#4 - G#4 -";
+static const char *THEME_PUSHED_B =
     "G#4 - - B4 - - E5 - - - D#5 - E5 - - - | F#5 - - D#5 - - B4 - - - C#5 - D#5 - - - | "
     "E5 - - C#5 - - A4 - - - B4 - C#5 - - - | B4 - - - - - - - - - - - . . . .";
 // Broad, in eighths: each bar's first note held for half of it, the rest
@@ -198,8 +199,10 @@ static void flight()
     score_pad(T(T_PAD), at(s, 29, 1), reharm_b, 4, 76, 0.5f, false, 0.1);
     score_arp(T(T_PLUCK), at(s, 25, 0.25), reharm_a, 4, "0 1 2 0+ 1 2 0+ . 0 1 2 0+ 1+ 2 0+ .", 67, 0.75f);
     score_arp(T(T_PLUCK), at(s, 29, 0.25), reharm_b, 4, "0 1 2 0+ 1 2 0+ . 0 1 2 0+ 1+ 2 0+ .", 79, 0.7f);
-    score_melody(T(T_SUPERSAW), at(s, 25, 0.25), THEME_PUSHED, 0.85f);
-    score_melody(T(T_LEAD), at(s, 25, 0.25), THEME_PUSHED, 0.6f, 12);
+    for (auto [bar, half] : {std::pair<int, const char *>{25, THEME_PUSHED_A}, {29, THEME_PUSHED_B}}) {
+        score_melody(T(T_SUPERSAW), at(s, bar, 0.25), half, 0.85f);
+        score_melody(T(T_LEAD), at(s, bar, 0.25), half, 0.6f, 12);
+    }
     beat(T_SNARE, s, 32, "........xxxxXXXX", 0.8f);
 }
 
@@ -634,8 +637,9 @@ static void credits()
     beat(T_OPEN_HAT, s, 0, "..x...x...x...x.", 0.45f, 6);
     beat(T_SNARE, s, 6, "....x...x.x.xxxx", 0.5f);
     credits_band(s, prog, 0.7f, 0.5f);
-    score_melody(T(T_SUPERSAW), at(s, 0, 0.5), THEME_A, 0.7f, 10);
-    score_melody(T(T_LEAD), at(s, 0, 0.5), THEME_A, 0.6f, -2);
+    // The theme's last statement pushed, as in the drop.
+    score_melody(T(T_SUPERSAW), at(s, 0, 0.25), THEME_PUSHED_A, 0.7f, 10);
+    score_melody(T(T_LEAD), at(s, 0, 0.25), THEME_PUSHED_A, 0.6f, -2);
     score_arp(T(T_BELL), at(s, 0, 0.5), prog, 4, "0+ 1+ 2+ 3+", 74, 0.4f, 0.8f);
     score_melody(T(T_SUPERSAW), at(s, 4, 0.5), "G5 - - F#5 E5 - D5 - | E5 - - - - - - - | C#5 - - - E5 - - -", 0.7f);
     score_melody(T(T_LEAD), at(s, 4, 0.5), "G4 - - F#4 E4 - D4 - | E4 - - - - - C#4 - | A4 - - - G4 - - -", 0.6f);
