@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -169,18 +170,17 @@ error:
     qx_audio = nullptr;
 }
 
-void SeekMusic(double seconds)
+bool SeekMusic(double seconds)
 {
-    if (!qx_music_open)
-        return;
+    if (!qx_music_open || seconds <= 0)
+        return qx_music_open;
     vorbis_info *info = ov_info(&qx_music, -1);
-    ogg_int64_t sample = info ? (ogg_int64_t)(seconds * info->rate + 0.5) : 0;
-    int err = info ? ov_pcm_seek(&qx_music, sample) : OV_EFAULT;
-    if (err != 0) {
-        printf("music: cannot start %s at %.3f s: %s\n", qx_music_path, seconds,
-               vorbis_error_text(err));
-        fflush(stdout);
+    ogg_int64_t frame = info ? (ogg_int64_t)llround(seconds * info->rate) : 0;
+    if (!info || frame >= ov_pcm_total(&qx_music, -1) || ov_pcm_seek(&qx_music, frame) != 0) {
+        qx_isrunning.store(false);  // nothing of the music is left to play
+        return false;
     }
+    return true;
 }
 
 double MusicSeconds(const char *path)

@@ -8,9 +8,10 @@
 #include <alsa/asoundlib.h>
 
 void InitMusic(const char *path);
-// Between InitMusic and AsyncPlay: the stream plays from `seconds` in, to the
-// sample. Prints one line when the decoder cannot go there.
-void SeekMusic(double seconds);
+// Moves the decoder to `seconds` into the stream, to the sample; before
+// AsyncPlay (the refill then owns the decoder). A place at or past the end of
+// the stream ends the music: it clears qx_isrunning and returns false.
+bool SeekMusic(double seconds);
 void AsyncPlay();
 void FreeMusic();
 
