@@ -114,8 +114,10 @@ int main(int, char **)
         glXSwapBuffers(qx_display, qx_window);
     }
 
+    // The desktop first: the releases after it may wait on a sound server
+    // that no longer answers, and the user has the screen back meanwhile.
+    RestoreScene();
     free_nimbora();
     FreeMusic();
-    RestoreScene();
     return 0;
 }
