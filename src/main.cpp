@@ -102,9 +102,12 @@ int main(int, char **)
     catch_terminating_signals();
     CreateScene(1024, 768);
     find_files();
+    nimbora_load_goes_on = &qx_isrunning;  // a signal during the load ends it
     init_nimbora(1024, 768);
-    InitMusic("data/sorrelune.ogg");
-    AsyncPlay();
+    if (qx_isrunning.load()) {
+        InitMusic("data/sorrelune.ogg");
+        AsyncPlay();
+    }
 
     while (qx_isrunning.load()) {
         drain_events();
