@@ -54,18 +54,21 @@ static bool is_dir(const std::string &path)
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Both: a home folder often has a data/ of its own.
 static bool holds_files(const std::string &dir)
 {
-    return is_dir(dir + "/data") || is_dir(dir + "/shaders");
+    return is_dir(dir + "/data") && is_dir(dir + "/shaders");
 }
 
 // Every file is read by a path relative to the working directory. Started
-// from elsewhere (by its path, from a menu), the demo moves to its own folder
-// when that one holds its files and the working directory does not.
+// from elsewhere (by its path, from a menu, from a folder since deleted), the
+// demo moves to its own folder when that one holds its files and the working
+// directory does not.
 static void find_files()
 {
     char here[PATH_MAX];
-    if (!getcwd(here, sizeof here) || holds_files(here))
+    bool have_here = getcwd(here, sizeof here) != nullptr;
+    if (have_here && holds_files(here))
         return;
     char exe[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
@@ -74,8 +77,8 @@ static void find_files()
     own = slash == std::string::npos ? std::string() : slash == 0 ? "/" : own.substr(0, slash);
     if (!own.empty() && holds_files(own) && chdir(own.c_str()) == 0)
         return;
-    printf("main: neither %s nor %s holds data/ or shaders/; the demo runs without its files\n",
-           here, own.empty() ? "the demo's own folder" : own.c_str());
+    printf("main: neither %s nor %s holds data/ and shaders/; the demo runs without its files\n",
+           have_here ? here : "the working directory", own.empty() ? "the demo's own folder" : own.c_str());
 }
 
 static void drain_events()
