@@ -130,13 +130,15 @@ void FitPicture(int width, int height)
     else
         h = width * 3 / 4;   // taller: bars above and below
     int x = (width - w) / 2, y = (height - h) / 2;
+    // The bars follow the window even where the picture stays (1024 x 768
+    // to 1025 x 768 adds a column of bar).
+    qx_bars = w != width || h != height;
     if (x == qx_picture[0] && y == qx_picture[1] && w == qx_picture[2] && h == qx_picture[3])
         return;
     qx_picture[0] = x;
     qx_picture[1] = y;
     qx_picture[2] = w;
     qx_picture[3] = h;
-    qx_bars = w != width || h != height;
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
 }
