@@ -30,6 +30,7 @@ static volatile sig_atomic_t qx_signalled;  // a terminating signal has come
 static void stop_on_signal(int sig)
 {
     if (qx_signalled) {
+        RestoreSceneFromSignal();  // but never with the desktop still switched
         signal(sig, SIG_DFL);
         raise(sig);  // blocked until the handler returns, then delivered
         return;

@@ -1,5 +1,7 @@
 #include "qx_x11.h"
 
+#include "qx_x11_mode.h"
+
 #include <X11/Xatom.h>
 #include <GL/gl.h>
 #include <cstdio>
@@ -106,9 +108,32 @@ void SetScreenSize(int width, int height)
     }
     qx_orig_size = XRRConfigCurrentConfiguration(qx_screen_conf, &qx_rotation);
     qx_orig_rate = XRRConfigCurrentRate(qx_screen_conf);
+    // A whole-screen switch would turn the other monitors off, and setting
+    // the old size back leaves them off: one monitor is switched instead.
+    if (SwitchOneMonitor(qx_window, width, height)) {
+        XRRFreeScreenConfigInfo(qx_screen_conf);
+        qx_screen_conf = nullptr;
+        return;
+    }
 
     int nsizes = 0;
     XRRScreenSize *sizes = XRRSizes(qx_display, qx_visual->screen, &nsizes);
+    // The size the walk below leaves in force, at its first rate: what the
+    // watcher finds while the demo runs.
+    ScreenSwitch change = {};
+    change.size = change.demo_size = qx_orig_size;
+    change.rate = change.demo_rate = qx_orig_rate;
+    change.rotation = qx_rotation;
+    for (int i = 0; i < nsizes; i++) {
+        int nrates = 0;
+        short *rates = XRRRates(qx_display, qx_visual->screen, i, &nrates);
+        if (sizes[i].width == width && sizes[i].height == height && nrates > 0) {
+            change.demo_size = i;
+            change.demo_rate = rates[0];
+        }
+    }
+    if (change.demo_size != change.size || change.demo_rate != change.rate)
+        StartWatcher(change);
     for (int i = 0; i < nsizes; i++) {
         if (sizes[i].width != width || sizes[i].height != height)
             continue;
@@ -173,12 +198,15 @@ void HideCursor()
 
 void RestoreScene()
 {
-    if (!qx_screen_conf)
-        return;
-    XRRSetScreenConfigAndRate(qx_display, qx_screen_conf,
-                              RootWindow(qx_display, DefaultScreen(qx_display)), qx_orig_size,
-                              qx_rotation, qx_orig_rate, CurrentTime);
-    XRRFreeScreenConfigInfo(qx_screen_conf);
-    qx_screen_conf = nullptr;
-    XSync(qx_display, False);
+    RestoreOneMonitor();
+    if (qx_screen_conf) {
+        XRRSetScreenConfigAndRate(qx_display, qx_screen_conf,
+                                  RootWindow(qx_display, DefaultScreen(qx_display)), qx_orig_size,
+                                  qx_rotation, qx_orig_rate, CurrentTime);
+        XSync(qx_display, False);
+        StopWatcher();  // the mode is back: nothing left to watch
+        XRRFreeScreenConfigInfo(qx_screen_conf);
+        qx_screen_conf = nullptr;
+    }
+    StopWatcher();
 }
