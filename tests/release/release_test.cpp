@@ -70,7 +70,8 @@ class BuiltRelease : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/nimbora-release.XXXXXX";
+        // A space in the folder it runs in, as in its own tree's name.
+        char tmpl[] = "/tmp/nimbora release.XXXXXX";
         release.out = mkdtemp(tmpl);
         std::string git = "git -C " + shell_quoted(NIMBORA_TOP) + " ";
         release.version = trim(command_output(git + "describe --always --dirty"));
@@ -80,8 +81,9 @@ public:
         release.debug = release.out + "/" + name + ".debug";
         std::string log = release.out + "/release.log";
         release.built = run_command("cd " + shell_quoted(release.out) +
-                                    " && NIMBORA_RELEASE_BUILD=" NIMBORA_RELEASE_BUILD
-                                    " " NIMBORA_TOP "/tools/release >" + shell_quoted(log) + " 2>&1") == 0;
+                                    " && NIMBORA_RELEASE_BUILD=" + shell_quoted(NIMBORA_RELEASE_BUILD) +
+                                    " " + shell_quoted(NIMBORA_TOP "/tools/release") + " >" + shell_quoted(log) +
+                                    " 2>&1") == 0;
         release.log = read_file(log);
         std::string unpacked = release.out + "/unpacked";
         mkdir(unpacked.c_str(), 0755);
