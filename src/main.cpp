@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "manifest.h"
 #include "nimbora.h"
 #include "qx_music.h"
 #include "qx_x11.h"
@@ -109,7 +110,7 @@ int main(int, char **)
     nimbora_load_goes_on = &qx_isrunning;  // a signal during the load ends it
     init_nimbora(1024, 768);
     if (qx_isrunning.load()) {
-        InitMusic("data/sorrelune.ogg");
+        InitMusic("data/" NIMBORA_SOUNDTRACK_FILE);
         AsyncPlay();
     }
 
