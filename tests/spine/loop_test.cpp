@@ -161,11 +161,14 @@ TEST(EventDrain, ExposeEndsThePassDrain)
     EXPECT_TRUE(swapped_between) << "the event behind Expose was read in the same pass";
 }
 
-TEST(Stop, FlagClearedDuringStartUpDrawsNoFrame)
+// A signal during the start-up: the load stops at the next asset (before
+// the programs), nothing is drawn, and the teardown follows.
+TEST(Stop, FlagClearedDuringStartUpEndsTheLoadAndDrawsNoFrame)
 {
     DemoRun run = start_demo({{"NIMBORA_OBSERVE_SIGNAL_AT_MAP", std::to_string(SIGTERM)}});
     EXPECT_EQ(wait_demo(run, 30), 0) << read_file(run.out);
     EXPECT_EQ(count_lines(run, "map"), 1);
+    EXPECT_EQ(count_lines(run, "link"), 0);
     EXPECT_EQ(count_lines(run, "swap"), 0);
 }
 

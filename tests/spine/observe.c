@@ -7,6 +7,7 @@
  *   map WINDOW     a window was mapped
  *   mode SIZE ROTATION RATE  a display mode was set, with these arguments
  *   crtc CRTC MODE X Y       one monitor's CRTC was set, with these arguments
+ *   link PROGRAM   a shader program was linked (during the load)
  *   hang / woken   the process hangs (see below) / a signal woke it there
  * With NIMBORA_OBSERVE_SWAP_MS each swap also waits that long, so that a
  * test can queue a burst of events that the next drain finds all at once.
@@ -61,6 +62,7 @@ void glLinkProgram(GLuint program)
     static void (*real)(GLuint);
     if (!real)
         real = (void (*)(GLuint))dlsym(RTLD_NEXT, "glLinkProgram");
+    fprintf(observe_log(), "link %u\n", program);
     hang_if("load");
     real(program);
 }
