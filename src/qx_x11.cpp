@@ -208,5 +208,5 @@ void RestoreScene()
         XRRFreeScreenConfigInfo(qx_screen_conf);
         qx_screen_conf = nullptr;
     }
-    StopWatcher();
+    StopWatcher();  // after one monitor's restore, or when nothing was switched
 }

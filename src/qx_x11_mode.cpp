@@ -152,12 +152,12 @@ bool SwitchOneMonitor(Window window, int width, int height)
             if (set_crtc(d, res, change, change.demo_mode) == RRSetConfigSuccess) {
                 qx_monitor_switch = change;
                 qx_monitor_switched = true;
+                place_window(d, window, change.x, change.y);
             } else {
                 printf("x11: the monitor's mode could not be set; it stays as it is\n");
                 StopWatcher();
             }
         }
-        place_window(d, window, change.x, change.y);
     }
     XRRFreeScreenResources(res);
     return true;
