@@ -200,7 +200,16 @@ struct Ending {
 
 void PrintTo(const Ending &c, std::ostream *os) { *os << c.name; }
 
-class EndingOnOneMonitor : public ::testing::TestWithParam<Ending> {};
+// A case that leaves the screen switched sets it right again for the next
+// one, so that each fails on its own account.
+class EndingOnOneMonitor : public ::testing::TestWithParam<Ending> {
+protected:
+    void TearDown() override
+    {
+        if (bench_is("xorg", 1) && screen_state().text().rfind("1920x1080 | crtc", 0) != 0)
+            run_command("xrandr --output DUMMY0 --mode 1920x1080 --pos 0x0");
+    }
+};
 
 const double SCREEN_BACK = 1.0;  // seconds from the end to the desktop as it was
 const double WATCHER_GONE = 1.0;  // seconds from the demo's end to its watcher's
@@ -311,7 +320,16 @@ struct TwoMonitors {
 
 void PrintTo(const TwoMonitors &c, std::ostream *os) { *os << c.name; }
 
-class OneOfTwoMonitors : public ::testing::TestWithParam<TwoMonitors> {};
+class OneOfTwoMonitors : public ::testing::TestWithParam<TwoMonitors> {
+protected:
+    void TearDown() override
+    {
+        run_command(GetParam().undo);
+        if (bench_is("xorg", 2))
+            run_command("xrandr --output DUMMY0 --mode 1920x1080 --pos 0x0 --output DUMMY1 --mode 1280x1024 "
+                        "--right-of DUMMY0");
+    }
+};
 
 std::vector<std::string> listed_monitors()
 {
@@ -375,7 +393,6 @@ TEST_P(OneOfTwoMonitors, OnlyTheDemosMonitorSwitchesAndComesBack)
     EXPECT_EQ(escape_until_it_ends(run, window, 30), 0) << read_file(run.out);
     EXPECT_EQ(screen_state().text(), before.text());
     EXPECT_EQ(listed_monitors(), monitors);
-    run_command(c.undo);
 }
 
 INSTANTIATE_TEST_SUITE_P(
