@@ -116,24 +116,10 @@ void SetScreenSize(int width, int height)
         return;
     }
 
+    WatchWholeScreen(width, height);
+
     int nsizes = 0;
     XRRScreenSize *sizes = XRRSizes(qx_display, qx_visual->screen, &nsizes);
-    // The size the walk below leaves in force, at its first rate: what the
-    // watcher finds while the demo runs.
-    ScreenSwitch change = {};
-    change.size = change.demo_size = qx_orig_size;
-    change.rate = change.demo_rate = qx_orig_rate;
-    change.rotation = qx_rotation;
-    for (int i = 0; i < nsizes; i++) {
-        int nrates = 0;
-        short *rates = XRRRates(qx_display, qx_visual->screen, i, &nrates);
-        if (sizes[i].width == width && sizes[i].height == height && nrates > 0) {
-            change.demo_size = i;
-            change.demo_rate = rates[0];
-        }
-    }
-    if (change.demo_size != change.size || change.demo_rate != change.rate)
-        StartWatcher(change);
     for (int i = 0; i < nsizes; i++) {
         if (sizes[i].width != width || sizes[i].height != height)
             continue;

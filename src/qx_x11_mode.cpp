@@ -281,6 +281,28 @@ void StartWatcher(const ScreenSwitch &change)
     qx_watch_from = from_watcher[0];
 }
 
+// The size that SetScreenSize's walk leaves in force (the last of that size
+// with a rate), at its first rate: what the watcher finds while the demo runs.
+void WatchWholeScreen(int width, int height)
+{
+    ScreenSwitch change = {};
+    change.size = change.demo_size = qx_orig_size;
+    change.rate = change.demo_rate = qx_orig_rate;
+    change.rotation = qx_rotation;
+    int nsizes = 0;
+    XRRScreenSize *sizes = XRRSizes(qx_display, qx_visual->screen, &nsizes);
+    for (int i = 0; i < nsizes; i++) {
+        int nrates = 0;
+        short *rates = XRRRates(qx_display, qx_visual->screen, i, &nrates);
+        if (sizes[i].width == width && sizes[i].height == height && nrates > 0) {
+            change.demo_size = i;
+            change.demo_rate = rates[0];
+        }
+    }
+    if (change.demo_size != change.size || change.demo_rate != change.rate)
+        StartWatcher(change);
+}
+
 void StopWatcher()
 {
     int to = qx_watch_to, from = qx_watch_from;

@@ -34,6 +34,9 @@ bool SwitchOneMonitor(Window window, int width, int height);
 // demo's mode. Nothing when it changed none.
 void RestoreOneMonitor();
 
+// Before the whole-screen switch to width x height: starts the watcher
+// where that switch changes the size or the rate.
+void WatchWholeScreen(int width, int height);
 // Starts the watcher for a switch about to be made; none when fork fails.
 void StartWatcher(const ScreenSwitch &change);
 // The demo set the mode back itself: the watcher ends with nothing to do.
