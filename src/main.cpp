@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <string>
 
+#include "manifest.h"
+#include "manifest.h"
 #include "nimbora.h"
 #include "options.h"
 #include "qx_music.h"
@@ -29,7 +31,7 @@ static bool qx_stop_asked;     // Escape or a close request: no further round
 static double qx_music_length; // seconds, read for --start, --mute and --loop (< 0: unknown)
 
 enum { DEMO_W = 1024, DEMO_H = 768 };
-static const char soundtrack_path[] = "data/sorrelune.ogg";
+static const char soundtrack_path[] = "data/" NIMBORA_SOUNDTRACK_FILE;
 
 // A demo stopped from its terminal must not leave the desktop at 1024 x 768:
 // the signals end it the way Escape does, through the normal teardown. A
@@ -38,6 +40,7 @@ static const char soundtrack_path[] = "data/sorrelune.ogg";
 static void stop_on_signal(int sig)
 {
     if (qx_signalled) {
+        RestoreSceneFromSignal();  // but never with the desktop still switched
         signal(sig, SIG_DFL);
         raise(sig);  // blocked until the handler returns, then delivered
         return;
@@ -62,18 +65,21 @@ static bool is_dir(const std::string &path)
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Both: a home folder often has a data/ of its own.
 static bool holds_files(const std::string &dir)
 {
-    return is_dir(dir + "/data") || is_dir(dir + "/shaders");
+    return is_dir(dir + "/data") && is_dir(dir + "/shaders");
 }
 
 // Every file is read by a path relative to the working directory. Started
-// from elsewhere (by its path, from a menu), the demo moves to its own folder
-// when that one holds its files and the working directory does not.
+// from elsewhere (by its path, from a menu, from a folder since deleted), the
+// demo moves to its own folder when that one holds its files and the working
+// directory does not.
 static void find_files()
 {
     char here[PATH_MAX];
-    if (!getcwd(here, sizeof here) || holds_files(here))
+    bool have_here = getcwd(here, sizeof here) != nullptr;
+    if (have_here && holds_files(here))
         return;
     char exe[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
@@ -82,8 +88,8 @@ static void find_files()
     own = slash == std::string::npos ? std::string() : slash == 0 ? "/" : own.substr(0, slash);
     if (!own.empty() && holds_files(own) && chdir(own.c_str()) == 0)
         return;
-    printf("main: neither %s nor %s holds data/ or shaders/; the demo runs without its files\n",
-           here, own.empty() ? "the demo's own folder" : own.c_str());
+    printf("main: neither %s nor %s holds data/ and shaders/; the demo runs without its files\n",
+           have_here ? here : "the working directory", own.empty() ? "the demo's own folder" : own.c_str());
 }
 
 static void drain_events()
@@ -111,7 +117,7 @@ static void drain_events()
 // The music from demo time `from`; muted, the clock alone marks the end.
 static void start_music(double from)
 {
-    if (qx_options.mute)
+    if (qx_options.mute || !qx_isrunning.load())  // a signal during the load: no music
         return;
     InitMusic(soundtrack_path);
     if (from > 0)
@@ -166,9 +172,10 @@ int main(int argc, char **argv)
     CreateScene(qx_options.width, qx_options.height);
     if (qx_options.loop)
         keepStartState();
+    nimbora_load_goes_on = &qx_isrunning;  // a signal during the load ends it
     init_nimbora(DEMO_W, DEMO_H);
-    if (qx_options.start > 0) {
-        catchUpTo(qx_options.start);
+    if (qx_options.start > 0 && qx_isrunning.load()) {
+        catchUpTo(qx_options.start, &qx_isrunning);
         startTimeAt(qx_options.start);
     }
     start_music(qx_options.start);
@@ -179,16 +186,18 @@ int main(int argc, char **argv)
         if (qx_stop_asked || qx_signalled)
             break;
         stop_music();
-        restartScenes(DEMO_W, DEMO_H);
         qx_isrunning.store(true);  // the music's thread is stopped: nothing else writes it
         if (qx_signalled)
             qx_isrunning.store(false);  // a signal that came just before
+        restartScenes(DEMO_W, DEMO_H);  // a load that a signal cuts short plays nothing
         start_music(0);
         play_frames();
     }
 
+    // The desktop first: the releases after it may wait on a sound server
+    // that no longer answers, and the user has the screen back meanwhile.
+    RestoreScene();
     free_nimbora();
     stop_music();
-    RestoreScene();
     return 0;
 }

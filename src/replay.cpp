@@ -34,11 +34,11 @@ void keepStartState()
     glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
 }
 
-void catchUpTo(double t)
+void catchUpTo(double t, const std::atomic<bool> *goes_on)
 {
     PictureBox box = keep_box();
     FramePlayer player = startPlayer(REPLAY_FPS);
-    while (stepTime(player) < t)
+    while (stepTime(player) < t && goes_on->load())
         playStep(&player, false);
     put_box(box);
 }

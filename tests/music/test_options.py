@@ -1,7 +1,8 @@
 """The demo's options that touch its music, on the bench's sound server: a
 late start plays the soundtrack from that time, a loop plays it again from
 its start after the end, and a muted run opens no device and ends by the
-clock at the soundtrack's length."""
+clock at the soundtrack's length. Each run has a folder of its own whose
+data/ holds only the soundtrack, beside an empty shaders/."""
 import os
 import subprocess
 import tempfile
@@ -29,6 +30,7 @@ class OptionsTest(unittest.TestCase):
         self.tmp = tempfile.TemporaryDirectory()
         self.dir = self.tmp.name
         os.mkdir(os.path.join(self.dir, "data"))
+        os.mkdir(os.path.join(self.dir, "shaders"))  # so that it is the demo's folder
         self.soundtrack = os.path.join(self.dir, "data", "sorrelune.ogg")
         self.sink = Sink(RATE, 2)
 
