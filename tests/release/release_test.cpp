@@ -373,7 +373,8 @@ TEST(Release, NamesNoFolderOfTheBuild)
 
 // Started from / as a viewer would start it, with nothing preloaded: it finds
 // its folder, plays with every file and its music, loads only libraries of
-// Debian's runtime packages, whose packages are the README's apt-get line, and
+// Debian's runtime packages, whose packages, with the GL driver's and ALSA's
+// plugin's, are the README's apt-get line, and
 // Escape ends it with status 0, the screen left as found.
 TEST(Release, PlaysFromRootWithEveryFileOnRuntimePackagesAndEscapeEndsIt)
 {
@@ -428,7 +429,14 @@ TEST(Release, PlaysFromRootWithEveryFileOnRuntimePackagesAndEscapeEndsIt)
     for (const std::string &word : words_of(line))
         if (word[0] != '-')  // apt's options
             listed.insert(word);
-    EXPECT_EQ(listed, linked_packages)
+    // The line also brings what the demo loads without linking it and an
+    // install with no desktop lacks: the GL driver and ALSA's plugin.
+    std::set<std::string> wanted = linked_packages;
+    for (const std::string &file : mapped)
+        if (file.find("/libGLX_mesa.so") != std::string::npos || file.find("/dri/") != std::string::npos ||
+            file.find("/alsa-lib/") != std::string::npos)
+            wanted.insert(package_of(file));
+    EXPECT_EQ(listed, wanted)
         << "the README's apt-get line: " << line;
     std::string names;
     for (const std::string &p : loaded_packages)
