@@ -158,6 +158,32 @@ uint32_t crc32_of(const std::string &bytes)
     return ~crc;
 }
 
+// The glibc versions a binary's symbols ask for, as readelf lists what it
+// needs: "Name: GLIBC_2.34  Flags: none  Version: 5".
+std::vector<std::string> glibc_versions(const std::string &file)
+{
+    std::vector<std::string> versions;
+    for (const std::string &line : lines_of(readelf("-V", file))) {
+        size_t at = line.find("Name: GLIBC_");
+        if (at != std::string::npos)
+            versions.push_back(words_of(line.substr(at + 6)).front());
+    }
+    return versions;
+}
+
+// Whether GLIBC_A.B[.C] is no newer than GLIBC_major.minor; GLIBC_PRIVATE
+// and other names are newer than any number.
+bool glibc_at_most(const std::string &version, int major, int minor)
+{
+    int a = 0, b = 0, consumed = 0;
+    if (sscanf(version.c_str(), "GLIBC_%d.%d%n", &a, &b, &consumed) != 2)
+        return false;
+    const char *rest = version.c_str() + consumed;
+    if (*rest != '\0' && *rest != '.')
+        return false;
+    return a < major || (a == major && b <= minor);
+}
+
 // ---- Debian packages ----
 
 // The package that holds a file, as dpkg-query -S names it; a merged /usr
@@ -355,6 +381,35 @@ TEST(Release, BinaryIsStrippedAndLinksToItsSymbolsBesideTheArchive)
     uint32_t crc;
     memcpy(&crc, bytes.data() + at, 4);
     EXPECT_EQ(crc, crc32_of(read_file(release.debug)));
+}
+
+// Ubuntu 22.04's glibc, the oldest on the machines the demo is shown on.
+const int GLIBC_MAJOR = 2, GLIBC_MINOR = 35;
+
+TEST(Release, GlibcVersionsCompareByNumber)
+{
+    struct Case {
+        const char *version;
+        bool at_most;
+    } cases[] = {
+        {"GLIBC_2.2.5", true}, {"GLIBC_2.34", true},  {"GLIBC_2.35", true},     {"GLIBC_2.36", false},
+        {"GLIBC_2.38", false}, {"GLIBC_3.0", false},  {"GLIBC_2.3.4", true},    {"GLIBC_PRIVATE", false},
+        {"GLIBC_2.35x", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(glibc_at_most(c.version, GLIBC_MAJOR, GLIBC_MINOR), c.at_most) << c.version;
+}
+
+// The binary runs on the oldest glibc it is shown on: none of its symbols
+// asks for a newer version.
+TEST(Release, AsksForNoGlibcNewerThanTheOldestShownOn)
+{
+    ASSERT_BUILT();
+    std::vector<std::string> versions = glibc_versions(release.folder + "/nimbora");
+    ASSERT_FALSE(versions.empty()) << "readelf lists no glibc version the binary needs";
+    for (const std::string &v : versions)
+        EXPECT_TRUE(glibc_at_most(v, GLIBC_MAJOR, GLIBC_MINOR))
+            << "the binary needs " << v << ", newer than glibc " << GLIBC_MAJOR << "." << GLIBC_MINOR;
 }
 
 // Nothing in the archive or the symbols names the folders it was built in, so
