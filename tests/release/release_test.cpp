@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -503,4 +504,37 @@ TEST(Release, PlaysFromRootWithEveryFileOnRuntimePackagesAndEscapeEndsIt)
     EXPECT_EQ(escape_until_it_ends(run, window, 20), 0) << read_file(run.out);
     EXPECT_EQ(read_file(run.out), "") << "every file read, nothing missing";
     EXPECT_EQ(screen_size(""), size_before);
+}
+
+// The machine's Debian release, from os-release's VERSION_ID; 0 where it
+// names none.
+int debian_release()
+{
+    for (const std::string &line : lines_of(read_file("/etc/os-release")))
+        if (line.rfind("VERSION_ID=", 0) == 0)
+            return atoi(line.c_str() + 11 + (line[11] == '"'));
+    return 0;
+}
+
+// Built on an older Debian, the archive plays on Debian 13 as a viewer with
+// a minimal install has it: in a fresh root, after the README's apt-get line
+// alone, with its music on PipeWire and every library it loads brought by
+// that line (tests/release/plays-in-root says how).
+TEST(Release, PlaysInAMinimalDebian13RootAfterItsReadmesLine)
+{
+    ASSERT_BUILT();
+    int debian = debian_release();
+    if (debian >= 13)
+        GTEST_SKIP() << "this machine is Debian " << debian
+                     << ": the archive built here is tried on this release by the other cases";
+    if (getuid() != 0)
+        GTEST_SKIP() << "a Debian root needs root (debootstrap, chroot, mounts)";
+    std::string log = release.out + "/debian-13.log";
+    int status = run_command("NIMBORA_BUILD=" NIMBORA_BUILD_DIR " " NIMBORA_TOP "/tools/try-debian 13 --release " +
+                             shell_quoted(release.archive) + " >" + shell_quoted(log) + " 2>&1");
+    std::string out = read_file(log);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("the demo played its music on PipeWire"), std::string::npos) << out;
+    printf("%s", out.c_str());
+    fflush(stdout);
 }
