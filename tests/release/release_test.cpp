@@ -490,7 +490,7 @@ TEST(Release, PlaysFromRootWithEveryFileOnRuntimePackagesAndEscapeEndsIt)
     std::set<std::string> wanted = linked_packages;
     for (const std::string &file : mapped)
         if (file.find("/libGLX_mesa.so") != std::string::npos || file.find("/dri/") != std::string::npos ||
-            file.find("/alsa-lib/") != std::string::npos)
+            file.find("/libgallium-") != std::string::npos || file.find("/alsa-lib/") != std::string::npos)
             wanted.insert(package_of(file));
     EXPECT_EQ(listed, wanted)
         << "the README's apt-get line: " << line;
