@@ -154,15 +154,6 @@ TEST(Options, WindowAndNoModeSwitchLeaveTheModeAsFound)
     XCloseDisplay(d);
 }
 
-// How close a shot of a 1024 x 768 window comes to a frame: ImageMagick's PSNR in dB.
-double psnr_against(const Shot &shot, const std::string &frame)
-{
-    std::string text = command_output("convert -size " + std::to_string(shot.width) + "x" +
-                                      std::to_string(shot.height) + " -depth 8 rgb:" + shot.file +
-                                      " png:- | compare -metric PSNR - " + frame + " null: 2>&1");
-    return text.rfind("inf", 0) == 0 ? 1000 : atof(text.c_str());
-}
-
 // A late start plays the scenes before it unseen: 0.1 s after --start T the
 // window shows the frame renderer's frame of T + 0.1, which a run from 0
 // shows there. The clock is scripted (after the start, T + 0.1 for every
@@ -192,7 +183,7 @@ TEST(Options, StartShowsTheFrameOfARunFromZero)
         Shot shot = screenshot("", demo_window(run), run.dir);
         ASSERT_EQ(shot.width, 1024);
         ASSERT_EQ(shot.height, 768);
-        double db = psnr_against(shot, dir + "/" + shown(t) + ".png");
+        double db = psnr_of_shot(shot, dir + "/" + shown(t) + ".png");
         printf("--start %s: the window at %s s against the renderer's frame: %.1f dB\n", t,
                shown(t).c_str(), db);
         fflush(stdout);  // before the next demo forks with a copy of the buffer

@@ -152,9 +152,7 @@ TEST(Screen, CaptureAtTheWindowsSizeShowsTheWindowsPicture)
                           size + " --supersample 2 >/dev/null"), 0);
     ASSERT_EQ(run_command("ffmpeg -v error -nostdin -y -ss 1.25 -i " + video + " -frames:v 1 " +
                           still), 0);
-    std::string text = command_output("convert -size " + size + " -depth 8 rgb:" + shot.file +
-                                      " png:- | compare -metric PSNR - " + still + " null: 2>&1");
-    double db = text.rfind("inf", 0) == 0 ? 1000 : atof(text.c_str());
+    double db = psnr_of_shot(shot, still);
     printf("capture at %s against the window at 1.25 s: %.1f dB\n", size.c_str(), db);
     fflush(stdout);
     EXPECT_GT(db, 30);
