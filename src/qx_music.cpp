@@ -47,6 +47,7 @@ static ogg_int64_t qx_jump_to = -1;     // where the next period moves the strea
 static bool qx_fade_in;                 // the next period starts from silence
 static snd_pcm_sframes_t qx_since_jump; // frames written since the stream last moved
 static snd_pcm_sframes_t qx_buffer_frames; // the device's buffer
+static bool qx_start_settled;           // the first refill has set the start right
 
 static pthread_t qx_refill_thread;
 static bool qx_refill_started;
@@ -57,7 +58,10 @@ static char qx_music_path[256];         // the soundtrack's name, for messages
 
 enum { MAX_POLL_FDS = 16 };
 static const double LAG_SECONDS = 0.030;        // the music may fall this far behind the clock
-static const double START_LAG_SECONDS = 0.020;  // and at the start, this far
+// At the first refill the device has played a period and reports the latency
+// it adds to what is queued (a sound server's graph, a card's output delay):
+// the music is then set right to within this.
+static const double START_LAG_SECONDS = 0.005;
 static const double FADE_SECONDS = 0.005;       // each side of a move of the stream
 static const double KEEP_QUEUED_SECONDS = 0.020; // left queued when the queue is taken back
 
@@ -341,15 +345,23 @@ static snd_pcm_sframes_t take_back_queue(snd_pcm_t *handle, snd_pcm_sframes_t de
 }
 
 // Before each period: when the frame heard now (the decoder's place less what
-// the device still holds) is behind the clock by more than `lag_allowed`, the
+// the device still holds) is behind the clock by more than LAG_SECONDS, the
 // stream moves to where the clock will be when the next frame is heard. With
 // sound still queued the next period fades out of the old place first; on a
 // device that holds nothing the new place fades in.
-static void follow_clock(snd_pcm_t *handle, double lag_allowed)
+static void follow_clock(snd_pcm_t *handle)
 {
     if (!qx_follows_clock || qx_jump_to >= 0)
         return;
     snd_pcm_sframes_t queued = queued_frames(handle);
+    double lag_allowed = LAG_SECONDS;
+    if (!qx_start_settled) {
+        // Until the device has played a period its delay is its queue alone.
+        if (qx_since_jump - queued < (snd_pcm_sframes_t)qx_frames)
+            return;
+        qx_start_settled = true;
+        lag_allowed = START_LAG_SECONDS;
+    }
     double heard = (double)(ov_pcm_tell(&qx_music) - queued) / (double)qx_rate;
     if (getTimeInterval() - heard <= lag_allowed)
         return;
@@ -384,7 +396,7 @@ void PlayingCallback(snd_pcm_t *handle)
     // A device that takes sound faster than it plays it (ALSA's null device)
     // always has room: FreeMusic's stop request must still end the top-up.
     while (avail >= (snd_pcm_sframes_t)qx_frames && !qx_refill_stop.load() && !qx_device_failed) {
-        follow_clock(handle, LAG_SECONDS);
+        follow_clock(handle);
         PlayingMusic(handle);
         avail = snd_pcm_avail_update(handle);
     }
@@ -518,8 +530,6 @@ void AsyncPlay()
         err = snd_pcm_start(qx_audio);
     if (err < 0)
         printf("No music. Reason = %s %d\n", snd_strerror(err), err);
-    else
-        follow_clock(qx_audio, START_LAG_SECONDS);  // a device whose output lags its queue
     fflush(stdout);
     pthread_mutex_unlock(&qx_refill_gate);
     if (err < 0)
@@ -547,4 +557,5 @@ void FreeMusic()
     qx_jump_to = -1;
     qx_fade_in = false;
     qx_since_jump = 0;
+    qx_start_settled = false;
 }

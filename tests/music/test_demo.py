@@ -126,12 +126,14 @@ class DemoTest(unittest.TestCase):
         self.assertEqual(demo.returncode, 0)
         self.assertEqual(music_lines(out), [])
         self.assertLess(exited - pressed, 1.0)
-        lag = find_lag(recording, reference, at=int(0.3 * 44100))
+        # The music starts where the clock is, and the first refill sets it
+        # right by the latency the device reports once it plays.
+        lag = find_lag(recording, reference, at=int(0.5 * 44100))
         self.assertIsNotNone(lag)
         last = int(np.nonzero(np.any(recording != 0, axis=1))[0][-1])
-        # Up to where it stopped the music ran on without a break ...
-        played = matching_run(recording, reference, lag, int(0.05 * 44100))
-        self.assertGreaterEqual(int(0.05 * 44100) + played + lag, last - 1)
+        # From there up to where it stopped the music ran on without a break ...
+        played = matching_run(recording, reference, lag, int(0.3 * 44100))
+        self.assertGreaterEqual(int(0.3 * 44100) + played + lag, last - 1)
         # ... and it stopped as the demo closed the device, not half a second
         # of queued sound later.
         silent_from = recorder.arrival_of(last + 1)

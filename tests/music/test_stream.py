@@ -137,10 +137,16 @@ class StreamTest(unittest.TestCase):
         self.assertTrue(all(l in ("underrun Broken pipe", "update error: Broken pipe")
                             for l in lines), lines)
         ref, rec, rate = p.reference, p.recording, p.rate
-        lag = find_lag(rec, ref, at=int(0.3 * rate))
+        # The first refill sets the start right by the latency the device
+        # reports once it plays (a few milliseconds, faded); from there on the
+        # stream runs unbroken to the stall.
+        lag = find_lag(rec, ref, at=int(0.4 * rate))
         self.assertIsNotNone(lag, "the stream does not appear in the recording")
-        before = matching_run(rec, ref, lag, int(0.05 * rate))
-        self.assertGreater(before, int(1.2 * rate), "the stream breaks off before the stall")
+        before = matching_run(rec, ref, lag, int(0.3 * rate))
+        self.assertGreater(before, int(1.0 * rate), "the stream breaks off before the stall")
+        own = largest_steps(ref)
+        np.testing.assert_array_less(largest_steps(rec[:lag + int(0.4 * rate)]), own + 1,
+                                     "a click where the start was set right")
         # Where the sink stood when each stall began, and from where the
         # music must be back in step: half a second after the resume.
         step = int(0.01 * rate)
@@ -162,7 +168,6 @@ class StreamTest(unittest.TestCase):
             # The move to the clock's place fades: no step larger than the
             # music's own, but where the stall itself broke the sound off.
             around = rec[stop_at - int(0.1 * rate):settled]
-            own = largest_steps(ref)
             np.testing.assert_array_less(largest_steps(around), own + 1,
                                          "a click where the music moved (after the stall at %g s)" % at)
         # The stream still ends the run, at the clock's end of the music.
