@@ -108,17 +108,17 @@ class StreamTest(unittest.TestCase):
         self.assertLess(abs(correlation(ref[:, 0], ref[:, 1])), 0.2)
 
     def test_after_a_stall_the_music_is_heard_in_step_with_the_clock_again(self):
-        # The whole process stopped, as a loaded machine stops it: for a
-        # second (longer than the device's buffer, so it runs dry) and for
-        # 0.3 s (less). The music keeps to the clock that music_play starts
+        # The whole process stopped, as a loaded machine stops it: for 2 s
+        # (longer than the device's buffer, so it runs dry) and for 0.3 s
+        # (less). The music keeps to the clock that music_play starts
         # as the demo does: on a sink that runs on in real time, each frame is
         # heard as far from its place in the stream after the stall as before.
         for route in PATHS:
             with self.subTest(path=route[0]):
-                self.check_stalls(route, [(1.5, 1.0), (3.8, 0.3)])
+                self.check_stalls(route, [(1.5, 2.0), (4.8, 0.3)])
 
     def check_stalls(self, route, stalls):
-        p = Playback(self.tmp.name, route, 44100, 2, 6.0, clock=True)
+        p = Playback(self.tmp.name, route, 44100, 2, 7.0, clock=True)
         time.sleep(RECORDER_LEAD)
         p.start()
         began = time.monotonic()
