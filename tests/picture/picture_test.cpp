@@ -132,6 +132,7 @@ TEST(Resize, PictureFollowsEachNewSize)
         const char *picture;
     };
     const Case cases[] = {
+        {1025, 768, "1024x768+0+0"},   // one column more: the picture stays, a bar of one column
         {800, 400, "533x400+133+0"},   // wide: bars left and right
         {600, 800, "600x450+0+175"},   // tall: bars above and below
         {1024, 768, "1024x768+0+0"},   // the size asked: no bars

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "demo_run.h"
+#include "manifest.h"
 #include "escape.h"
 #include "screenshot.h"
 #include "xserver.h"
@@ -70,8 +71,12 @@ class BuiltRelease : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/nimbora-release.XXXXXX";
+        // A space in the folder it runs in, as in its own tree's name.
+        char tmpl[] = "/tmp/nimbora release.XXXXXX";
         release.out = mkdtemp(tmpl);
+        // A reused tree holds a file that is no longer the demo's.
+        run_command("mkdir -p " + shell_quoted(NIMBORA_RELEASE_BUILD "/demo/data") + " && echo old >" +
+                    shell_quoted(NIMBORA_RELEASE_BUILD "/demo/data/retired_texture.png"));
         std::string git = "git -C " + shell_quoted(NIMBORA_TOP) + " ";
         release.version = trim(command_output(git + "describe --always --dirty"));
         release.epoch = trim(command_output(git + "log -1 --format=%ct"));
@@ -80,8 +85,9 @@ public:
         release.debug = release.out + "/" + name + ".debug";
         std::string log = release.out + "/release.log";
         release.built = run_command("cd " + shell_quoted(release.out) +
-                                    " && NIMBORA_RELEASE_BUILD=" NIMBORA_RELEASE_BUILD
-                                    " " NIMBORA_TOP "/tools/release >" + shell_quoted(log) + " 2>&1") == 0;
+                                    " && NIMBORA_RELEASE_BUILD=" + shell_quoted(NIMBORA_RELEASE_BUILD) +
+                                    " " + shell_quoted(NIMBORA_TOP "/tools/release") + " >" + shell_quoted(log) +
+                                    " 2>&1") == 0;
         release.log = read_file(log);
         std::string unpacked = release.out + "/unpacked";
         mkdir(unpacked.c_str(), 0755);
@@ -315,9 +321,16 @@ TEST(Release, HoldsOneFolderOfTheDemoWithFixedTimesOwnersAndOrder)
         }
         order.push_back(parts);
     }
-    // Exactly the demo's own files: this build's data, the source's shaders.
+    // Exactly the demo's own files: the asset manifest's data as this build
+    // made it, the source's shaders.
     std::set<std::string> expected = {"", "nimbora", "README.txt", "data/", "shaders/"};
-    for (const std::string &file : lines_of(command_output("cd " NIMBORA_DEMO_DIR "/data && ls"))) {
+    std::vector<std::string> data = {NIMBORA_WEIGHTS_FILE, NIMBORA_SOUNDTRACK_FILE};
+#define RELEASED_MESH(global, file, release) if (file) data.push_back(file);
+#define RELEASED_FILE(global, file, recipe) data.push_back(file);
+    NIMBORA_MESHES(RELEASED_MESH)
+    NIMBORA_PICTURES(RELEASED_FILE)
+    NIMBORA_SPRITES(RELEASED_FILE)
+    for (const std::string &file : data) {
         expected.insert("data/" + file);
         EXPECT_EQ(read_file(release.folder + "/data/" + file) == read_file(NIMBORA_DEMO_DIR "/data/" + file), true)
             << "data/" << file << " differs from this build's";
