@@ -537,12 +537,16 @@ void AsyncPlay()
     err = 0;
     if (snd_pcm_state(qx_audio) != SND_PCM_STATE_RUNNING)
         err = snd_pcm_start(qx_audio);
-    if (err < 0)
+    if (err < 0) {
         printf("No music. Reason = %s %d\n", snd_strerror(err), err);
+        // Nothing plays, so nothing is to be refilled: the thread ends at its
+        // gate, before it can take the failed priming for a device to give up.
+        qx_refill_stop.store(true);
+    }
     fflush(stdout);
     pthread_mutex_unlock(&qx_refill_gate);
     if (err < 0)
-        stop_refill_thread();  // nothing plays, so nothing is to be refilled
+        stop_refill_thread();
 }
 
 void FreeMusic()
