@@ -114,14 +114,13 @@ static void drain_events()
     }
 }
 
-// The music from demo time `from`; muted, the clock alone marks the end.
-static void start_music(double from)
+// The music from where the demo clock is (AsyncPlay seeks there, a late
+// start included); muted, the clock alone marks the end.
+static void start_music()
 {
     if (qx_options.mute || !qx_isrunning.load())  // a signal during the load: no music
         return;
     InitMusic(soundtrack_path);
-    if (from > 0)
-        SeekMusic(from);
     AsyncPlay();
 }
 
@@ -178,7 +177,7 @@ int main(int argc, char **argv)
         catchUpTo(qx_options.start, &qx_isrunning);
         startTimeAt(qx_options.start);
     }
-    start_music(qx_options.start);
+    start_music();
     play_frames();
     // A loop ends only when asked to: the end of the music starts a new round.
     while (qx_options.loop && !qx_stop_asked && !qx_signalled) {
@@ -190,7 +189,7 @@ int main(int argc, char **argv)
         if (qx_signalled)
             qx_isrunning.store(false);  // a signal that came just before
         restartScenes(DEMO_W, DEMO_H);  // a load that a signal cuts short plays nothing
-        start_music(0);
+        start_music();
         play_frames();
     }
 

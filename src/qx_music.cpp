@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "main.h"
+#include "qx_time.h"
 
 // ---- module globals ----
 // The device, the decoder and the period buffer are the refill thread's from
@@ -36,6 +37,19 @@ static bool qx_stream_failed;           // a decoder error has been reported onc
 static bool qx_device_failed;           // a write failed past recovery: the refill gives up
 static long qx_recovered_at = -1;       // qx_periods_written when the device was last recovered
 
+// The music follows the demo clock: the frame heard at demo time t is the
+// stream's frame of time t. A refill that finds the stream behind the clock
+// (after a stall, an underrun) moves the decoder to where the clock is, with
+// a short fade out of the old place and in at the new one.
+static long qx_rate;                    // the stream's frames a second
+static int qx_channels;
+static bool qx_follows_clock;           // the clock was running when the music started
+static ogg_int64_t qx_jump_to = -1;     // where the next period moves the stream to, or -1
+static bool qx_fade_in;                 // the next period starts from silence
+static snd_pcm_sframes_t qx_since_jump; // frames written since the stream last moved
+static snd_pcm_sframes_t qx_buffer_frames; // the device's buffer
+static bool qx_start_settled;           // the first refill has set the start right
+
 static pthread_t qx_refill_thread;
 static bool qx_refill_started;
 static pthread_mutex_t qx_refill_gate = PTHREAD_MUTEX_INITIALIZER;  // held while AsyncPlay primes
@@ -44,6 +58,13 @@ static int qx_refill_wake = -1;         // eventfd: FreeMusic wakes the thread t
 static char qx_music_path[256];         // the soundtrack's name, for messages
 
 enum { MAX_POLL_FDS = 16 };
+static const double LAG_SECONDS = 0.030;        // the music may fall this far behind the clock
+// At the first refill the device has played a period and reports the latency
+// it adds to what is queued (a sound server's graph, a card's output delay):
+// the music is then set right to within this.
+static const double START_LAG_SECONDS = 0.005;
+static const double FADE_SECONDS = 0.005;       // each side of a move of the stream
+static const double KEEP_QUEUED_SECONDS = 0.020; // left queued when the queue is taken back
 
 static const char *vorbis_error_text(long code)
 {
@@ -82,6 +103,8 @@ static bool set_up_device(snd_pcm_hw_params_t *hw, const vorbis_info *info)
     snd_pcm_uframes_t frames;
     if (snd_pcm_hw_params_get_period_size(hw, &frames, &dir) >= 0)
         qx_frames = frames;
+    if (snd_pcm_hw_params_get_buffer_size(hw, &frames) >= 0)
+        qx_buffer_frames = (snd_pcm_sframes_t)frames;
 
     int64_t size = (int64_t)info->channels * (int64_t)qx_frames * 2;
     qx_audio_buffer = size <= INT32_MAX ? (char *)malloc((size_t)size) : nullptr;
@@ -150,6 +173,8 @@ void InitMusic(const char *path)
     info = ov_info(&qx_music, -1);
     if (!info || !set_up_device(hw, info))
         goto error;
+    qx_rate = info->rate;
+    qx_channels = info->channels;
     snd_pcm_hw_params_free(hw);
 
     set_up_software();
@@ -169,19 +194,6 @@ error:
     snd_pcm_hw_params_free(hw);
     snd_pcm_close(qx_audio);
     qx_audio = nullptr;
-}
-
-bool SeekMusic(double seconds)
-{
-    if (!qx_music_open || seconds <= 0)
-        return qx_music_open;
-    vorbis_info *info = ov_info(&qx_music, -1);
-    ogg_int64_t frame = info ? (ogg_int64_t)llround(seconds * info->rate) : 0;
-    if (!info || frame >= ov_pcm_total(&qx_music, -1) || ov_pcm_seek(&qx_music, frame) != 0) {
-        qx_isrunning.store(false);  // nothing of the music is left to play
-        return false;
-    }
-    return true;
 }
 
 double MusicSeconds(const char *path)
@@ -214,16 +226,15 @@ static snd_pcm_sframes_t write_period(snd_pcm_t *handle)
     return written;
 }
 
-void PlayingMusic(snd_pcm_t *handle)
+// Decodes into the period buffer from byte `position` until `end`; returns
+// where the fill stopped. The end of the stream clears qx_isrunning.
+static int32_t fill(int32_t position, int32_t end)
 {
-    int32_t remaining = qx_audio_buffer_size, position = 0;
     int link;
-
-    while (remaining > 0) {
-        long got = ov_read(&qx_music, qx_audio_buffer + position, remaining, 0, 2, 1, &link);
+    while (position < end) {
+        long got = ov_read(&qx_music, qx_audio_buffer + position, end - position, 0, 2, 1, &link);
         if (got > 0) {
             position += (int32_t)got;
-            remaining -= (int32_t)got;
         } else if (got == OV_HOLE) {
             continue;  // data was lost here; the decoder goes on after it
         } else {
@@ -237,10 +248,149 @@ void PlayingMusic(snd_pcm_t *handle)
             break;
         }
     }
+    return position;
+}
+
+// A raised-cosine ramp over `frames` frames from the buffer's frame `first`:
+// up from silence, or down to it.
+static void fade(int32_t first, int32_t frames, bool up)
+{
+    int16_t *samples = (int16_t *)qx_audio_buffer + (size_t)first * qx_channels;
+    for (int32_t i = 0; i < frames; i++) {
+        double gain = 0.5 - 0.5 * cos(M_PI * (i + 0.5) / frames);
+        if (!up)
+            gain = 1 - gain;
+        for (int c = 0; c < qx_channels; c++, samples++)
+            *samples = (int16_t)lrint(*samples * gain);
+    }
+}
+
+static int32_t fade_frames()
+{
+    int32_t frames = (int32_t)(qx_rate * FADE_SECONDS);
+    return frames < (int32_t)qx_frames / 2 ? frames : (int32_t)qx_frames / 2;
+}
+
+// One period that leaves the stream where it is, fading out, and goes on at
+// qx_jump_to, fading in. A place past the end of the stream is its end.
+static void fill_across_jump()
+{
+    int32_t frame_bytes = 2 * qx_channels, faded = fade_frames();
+    int32_t split = fill(0, faded * frame_bytes);
+    fade(0, split / frame_bytes, false);
+    memset(qx_audio_buffer + split, 0, (size_t)(qx_audio_buffer_size - split));
+    if (!qx_isrunning.load())
+        return;  // the stream ended inside the fade
+    if (qx_jump_to >= ov_pcm_total(&qx_music, -1) || ov_pcm_seek(&qx_music, qx_jump_to) != 0) {
+        qx_isrunning.store(false);  // the clock is past the end of the music
+        return;
+    }
+    int32_t end = fill(split, qx_audio_buffer_size);
+    fade(split / frame_bytes, (end - split) / frame_bytes < faded ? (end - split) / frame_bytes : faded, true);
+}
+
+void PlayingMusic(snd_pcm_t *handle)
+{
+    if (qx_jump_to >= 0) {
+        fill_across_jump();
+        qx_jump_to = -1;
+        qx_since_jump = 0;
+    } else {
+        fill(0, qx_audio_buffer_size);
+        if (qx_fade_in)
+            fade(0, fade_frames(), true);
+    }
+    qx_fade_in = false;
     // Always a whole period: past the end of the stream the buffer still holds
     // the tail of the previous one.
-    if (write_period(handle) > 0)
+    if (write_period(handle) > 0) {
         qx_periods_written++;
+        qx_since_jump += (snd_pcm_sframes_t)qx_frames;
+    }
+}
+
+// The frames the device will play before the next one written. A device
+// that has not started (primed, or prepared again after an underrun) holds
+// what was written since; some report no delay until they run.
+static snd_pcm_sframes_t queued_frames(snd_pcm_t *handle)
+{
+    snd_pcm_sframes_t delay = 0;
+    if (snd_pcm_state(handle) == SND_PCM_STATE_PREPARED) {
+        snd_pcm_sframes_t avail = snd_pcm_avail_update(handle);
+        return avail >= 0 && avail < qx_buffer_frames ? qx_buffer_frames - avail : 0;
+    }
+    if (snd_pcm_delay(handle, &delay) < 0 || delay < 0)
+        return 0;
+    return delay;
+}
+
+// Takes back what the device holds but has not yet passed on, down to a short
+// margin, so that the new place is heard soon; the decoder goes back as far.
+// Returns the frames still queued.
+static snd_pcm_sframes_t take_back_queue(snd_pcm_t *handle, snd_pcm_sframes_t delay)
+{
+    snd_pcm_sframes_t margin = (snd_pcm_sframes_t)(qx_rate * KEEP_QUEUED_SECONDS), after = 0;
+    if (snd_pcm_state(handle) != SND_PCM_STATE_RUNNING)
+        return delay;
+    snd_pcm_sframes_t spare = snd_pcm_rewindable(handle);
+    if (spare > qx_since_jump)
+        spare = qx_since_jump;  // never back across the last move
+    if (spare > delay)
+        spare = delay;
+    if (spare <= margin)
+        return delay;
+    snd_pcm_sframes_t back = snd_pcm_rewind(handle, (snd_pcm_uframes_t)(spare - margin));
+    if (back <= 0)
+        return delay;
+    // A plugin that has handed the sound on already (to a sound server) moves
+    // only its own pointer: its delay shows it, and the pointer goes forward again.
+    if (snd_pcm_delay(handle, &after) < 0 || after > delay - back / 2) {
+        snd_pcm_forward(handle, (snd_pcm_uframes_t)back);
+        return delay;
+    }
+    qx_since_jump -= back;
+    ov_pcm_seek(&qx_music, ov_pcm_tell(&qx_music) - back);
+    // What the device held less what it gave back: the delay it reports just
+    // after a rewind leaves out sound already on its way to the server.
+    return delay - back;
+}
+
+// Before each period: when the frame heard now (the decoder's place less what
+// the device still holds) is behind the clock by more than LAG_SECONDS, the
+// stream moves to where the clock will be when the next frame is heard. With
+// sound still queued the next period fades out of the old place first; on a
+// device that holds nothing the new place fades in.
+static void follow_clock(snd_pcm_t *handle)
+{
+    if (!qx_follows_clock || qx_jump_to >= 0)
+        return;
+    snd_pcm_sframes_t queued = queued_frames(handle);
+    double lag_allowed = LAG_SECONDS;
+    if (!qx_start_settled) {
+        // Until the device has played a period its delay is its queue alone.
+        if (qx_since_jump - queued < (snd_pcm_sframes_t)qx_frames)
+            return;
+        qx_start_settled = true;
+        lag_allowed = START_LAG_SECONDS;
+    }
+    double heard = (double)(ov_pcm_tell(&qx_music) - queued) / (double)qx_rate;
+    if (getTimeInterval() - heard <= lag_allowed)
+        return;
+    if (queued == 0) {
+        // Nothing is queued: an underrun emptied the device, or its server
+        // starved while the process stood still and may still hold a scrap of
+        // the old place. That goes, and the new place fades in from silence.
+        if (snd_pcm_state(handle) == SND_PCM_STATE_RUNNING) {
+            snd_pcm_drop(handle);
+            snd_pcm_prepare(handle);
+        }
+        SeekMusic(getTimeInterval());
+        qx_since_jump = 0;
+        return;
+    }
+    queued = take_back_queue(handle, queued);
+    // The new place starts after the fade out, that much later.
+    qx_jump_to = (ogg_int64_t)llround(getTimeInterval() * (double)qx_rate) + queued + fade_frames();
 }
 
 void PlayingCallback(snd_pcm_t *handle)
@@ -265,6 +415,7 @@ void PlayingCallback(snd_pcm_t *handle)
     // A device that takes sound faster than it plays it (ALSA's null device)
     // always has room: FreeMusic's stop request must still end the top-up.
     while (avail >= (snd_pcm_sframes_t)qx_frames && !qx_refill_stop.load() && !qx_device_failed) {
+        follow_clock(handle);
         PlayingMusic(handle);
         avail = snd_pcm_avail_update(handle);
     }
@@ -363,6 +514,19 @@ static void stop_refill_thread()
     qx_refill_wake = -1;
 }
 
+bool SeekMusic(double seconds)
+{
+    if (!qx_audio || seconds <= 0)
+        return qx_audio != nullptr;
+    ogg_int64_t frame = (ogg_int64_t)llround(seconds * (double)qx_rate);
+    if (frame >= ov_pcm_total(&qx_music, -1) || ov_pcm_seek(&qx_music, frame) != 0) {
+        qx_isrunning.store(false);  // nothing of the music is left to play
+        return false;
+    }
+    qx_fade_in = true;
+    return true;
+}
+
 void AsyncPlay()
 {
     if (!qx_audio)
@@ -371,6 +535,11 @@ void AsyncPlay()
     int err = start_refill_thread();
     if (err < 0)
         printf("No async handler. Reason = %s %d\n", snd_strerror(err), err);
+    // Opening the device and the file took demo time already: the music
+    // starts where the clock is.
+    qx_follows_clock = qx_start_time != 0;
+    if (qx_follows_clock)
+        SeekMusic(getTimeInterval());
     PlayingMusic(qx_audio);
     PlayingMusic(qx_audio);
     // A mono stream reaches its start threshold with the two periods and is
@@ -378,12 +547,16 @@ void AsyncPlay()
     err = 0;
     if (snd_pcm_state(qx_audio) != SND_PCM_STATE_RUNNING)
         err = snd_pcm_start(qx_audio);
-    if (err < 0)
+    if (err < 0) {
         printf("No music. Reason = %s %d\n", snd_strerror(err), err);
+        // Nothing plays, so nothing is to be refilled: the thread ends at its
+        // gate, before it can take the failed priming for a device to give up.
+        qx_refill_stop.store(true);
+    }
     fflush(stdout);
     pthread_mutex_unlock(&qx_refill_gate);
     if (err < 0)
-        stop_refill_thread();  // nothing plays, so nothing is to be refilled
+        stop_refill_thread();
 }
 
 void FreeMusic()
@@ -404,4 +577,9 @@ void FreeMusic()
     qx_recovered_at = -1;
     qx_stream_failed = false;
     qx_device_failed = false;
+    qx_follows_clock = false;
+    qx_jump_to = -1;
+    qx_fade_in = false;
+    qx_since_jump = 0;
+    qx_start_settled = false;
 }

@@ -4,16 +4,21 @@
 // starts the device and the refill thread, FreeMusic stops the thread and
 // releases everything. The refill clears qx_isrunning (main.h) at the end of
 // the stream. Without a soundtrack or a device the demo runs silently.
+// Once the demo clock runs (qx_time.h), the music keeps to it: the frame heard
+// at demo time t is the stream's frame of time t, from the first period on and
+// again after any stall, when the refill moves the stream to the clock.
 #pragma once
 #include <alsa/asoundlib.h>
 
 void InitMusic(const char *path);
-// Moves the decoder to `seconds` into the stream, to the sample; before
-// AsyncPlay (the refill then owns the decoder). A place at or past the end of
-// the stream ends the music: it clears qx_isrunning and returns false.
-bool SeekMusic(double seconds);
 void AsyncPlay();
 void FreeMusic();
+
+// Moves the decoder to `seconds` into the stream, the first period after it
+// fading in; before AsyncPlay (the refill then owns the decoder). A place at
+// or past the end of the stream ends the music: it clears qx_isrunning and
+// returns false. AsyncPlay itself starts the music where the demo clock is.
+bool SeekMusic(double seconds);
 
 // The length of the soundtrack at path in seconds, read without opening a
 // device; -1 when it cannot be read.

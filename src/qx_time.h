@@ -1,7 +1,7 @@
-// The demo clock: seconds of wall-clock time since startTime().
+// The demo clock: seconds elapsed since startTime(), on the monotonic clock.
 #pragma once
 
-extern double qx_start_time;  // time of day at demo time 0, in seconds; 0 before
+extern double qx_start_time;  // CLOCK_MONOTONIC seconds at demo time 0; 0 before
 
 void startTime();
 double getTimeInterval();

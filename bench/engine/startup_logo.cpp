@@ -2,7 +2,6 @@
 // setup, loading) and the median time of a logo frame at 1024 x 768.
 // Run inside the test bench, in the demo's directory or given it:
 //   tools/bench run --no-audio -- <build>/bench/engine/engine_bench [DEMO_DIR]
-#include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -17,7 +16,7 @@
 #include "qx_time.h"
 #include "qx_x11.h"
 
-// ---- the bench's clock: the demo's wall clock, plus the moment it started ----
+// ---- the bench's clock: a frame clock, plus the moment the demo's would start ----
 std::atomic<bool> qx_isrunning{true};  // the music code's stop flag; no music here
 XEvent qx_event;
 KeySym qx_ks;
@@ -35,9 +34,9 @@ static double boottime()
 void startTime()
 {
     clock_started_at = boottime();
-    timeval tv;
-    gettimeofday(&tv, nullptr);
-    qx_start_time = (double)tv.tv_usec / 1000000.0 + (double)tv.tv_sec;
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);  // as the demo's clock keeps it
+    qx_start_time = (double)ts.tv_nsec / 1000000000.0 + (double)ts.tv_sec;
 }
 
 double getTimeInterval() { return frame_time; }

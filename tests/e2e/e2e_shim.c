@@ -1,12 +1,11 @@
 /* A preload library for the end-to-end tests: it plays the real demo on a
  * scripted clock and writes down what each frame showed.
  *
- * The clock: calls to gettimeofday made from the demo's own code (not from the
- * libraries it uses) are answered from NIMBORA_E2E_TIMES, a list of demo times
- * in seconds: the first call (the clock's start) gets the real time of day
- * rounded down to a whole second, each later call that start plus the next
- * time of the list, and once the list is used up the last time again. Every
- * frame thus sees exactly the demo time the test chose.
+ * The clock: the demo's own reads of the monotonic clock (not the libraries')
+ * are answered from NIMBORA_E2E_TIMES, a list of demo times in seconds: each
+ * frame's read gets the next time of the list, and once the list is used up
+ * the last time again (see clock_gettime below). Every frame thus sees
+ * exactly the demo time the test chose.
  *
  * The log, NIMBORA_E2E_LOG, one line per swapped frame:
  *   frame T DRAWN R G B
@@ -20,14 +19,15 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/time.h>
+#include <time.h>
+#include <unistd.h>
 #include <GL/gl.h>
 #include <GL/glx.h>
 
 static double script[4096];
 static int script_len = -1, script_next;
-static long base_sec;
-static int started;
+static long base_sec, rounding_nsec;
+static int started, cleared;
 static double last_time;
 static uintptr_t main_lo, main_hi;
 
@@ -66,36 +66,63 @@ static void load_script(void)
     }
 }
 
-int gettimeofday(struct timeval *restrict tv, void *restrict tz)
+/* The main program's reads of the monotonic clock, on its main thread: the
+ * first is the clock's start, answered rounded down to a whole second, so
+ * that start plus a scripted time gives that time exactly; the first after
+ * each glClear (the timeline clears, then reads the clock) gets the next time
+ * of the list. Every other read of the main program (the music's, which
+ * follows the clock, on its thread or in its start-up) gets the real time
+ * less that rounding: the music hears the time that really passed. */
+int clock_gettime(clockid_t id, struct timespec *ts)
 {
-    static int (*real)(struct timeval *restrict, void *restrict);
+    static int (*real)(clockid_t, struct timespec *);
     if (!real)
-        real = (int (*)(struct timeval *restrict, void *restrict))dlsym(RTLD_NEXT, "gettimeofday");
+        real = (int (*)(clockid_t, struct timespec *))dlsym(RTLD_NEXT, "clock_gettime");
     uintptr_t caller = (uintptr_t)__builtin_return_address(0);
     if (script_len < 0)
         load_script();
-    int result = real(tv, tz);
-    if (script_len == 0 || caller < main_lo || caller >= main_hi)
+    int result = real(id, ts);
+    if (id != CLOCK_MONOTONIC || script_len == 0 || caller < main_lo || caller >= main_hi)
         return result;
     if (!started) {
         started = 1;
-        base_sec = tv->tv_sec;
-        tv->tv_usec = 0;
+        base_sec = ts->tv_sec;
+        rounding_nsec = ts->tv_nsec;
+        ts->tv_nsec = 0;
         return result;
     }
+    if (gettid() != getpid() || !cleared) {
+        ts->tv_nsec -= rounding_nsec;
+        if (ts->tv_nsec < 0) {
+            ts->tv_nsec += 1000000000L;
+            ts->tv_sec--;
+        }
+        return result;
+    }
+    cleared = 0;
     double t = script[script_next < script_len ? script_next : script_len - 1];
     if (script_next < script_len)
         script_next++;
     last_time = t;
     long whole = (long)t;
-    long usec = (long)((t - (double)whole) * 1e6 + 0.5);
-    if (usec >= 1000000) {
+    long nsec = (long)((t - (double)whole) * 1e9 + 0.5);
+    if (nsec >= 1000000000L) {
         whole++;
-        usec -= 1000000;
+        nsec -= 1000000000L;
     }
-    tv->tv_sec = base_sec + whole;
-    tv->tv_usec = usec;
+    ts->tv_sec = base_sec + whole;
+    ts->tv_nsec = nsec;
     return result;
+}
+
+void glClear(GLbitfield mask)
+{
+    static void (*real)(GLbitfield);
+    if (!real)
+        real = (void (*)(GLbitfield))dlsym(RTLD_NEXT, "glClear");
+    if (gettid() == getpid())
+        cleared = 1;
+    real(mask);
 }
 
 static FILE *frame_log(void)

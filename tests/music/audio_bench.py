@@ -148,6 +148,36 @@ def matching_run(recording, reference, lag, start):
     return int(bad[0]) if len(bad) else n
 
 
+def locate(recording, reference, at, width=256):
+    """The reference frame that recording frame `at` plays, where a window of
+    the recording from `at` appears exactly in the reference; None when it
+    does not (silence, a fade, the recording's end)."""
+    window = recording[at:at + width]
+    if len(window) < width or not np.any(window):
+        return None
+    candidates = np.nonzero(np.all(reference == window[0], axis=1))[0]
+    for c in candidates:
+        if c + width <= len(reference) and np.array_equal(reference[c:c + width], window):
+            return int(c)
+    return None
+
+
+def largest_steps(samples, quiet=32):
+    """The largest step between neighbouring frames, per channel, leaving out
+    the edges of digital silence (runs of at least `quiet` zero frames): a
+    stalled process leaves such gaps in a sink, with whatever edge the sound
+    had where it broke off."""
+    silent = ~np.any(samples != 0, axis=1)
+    # Frames inside a silent run of at least `quiet` frames.
+    runs = np.convolve(silent.astype(np.int32), np.ones(quiet, dtype=np.int32), "full")
+    gap = np.zeros(len(samples), dtype=bool)
+    for end in np.nonzero(runs[quiet - 1:len(samples)] == quiet)[0] + quiet - 1:
+        gap[end - quiet + 1:end + 1] = True
+    keep = ~(gap[:-1] | gap[1:])
+    steps = np.abs(np.diff(samples, axis=0))[keep]
+    return steps.max(axis=0) if len(steps) else np.zeros(samples.shape[1], dtype=np.int64)
+
+
 def correlation(a, b):
     a = a.astype(np.float64)
     b = b.astype(np.float64)
@@ -155,7 +185,7 @@ def correlation(a, b):
 
 
 def parse_times(stderr):
-    """music_play's "asyncplay=T stopped=T freed=T period=FRAMES" line as a dict."""
+    """music_play's "asyncplay=T stopped=T freed=T period=FRAMES clock=T" line as a dict."""
     for line in stderr.splitlines():
         if line.startswith("asyncplay="):
             return {k: float(v) for k, v in (f.split("=") for f in line.split())}

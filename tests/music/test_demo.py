@@ -6,6 +6,7 @@ soundtrack, beside an empty shaders/ (so that it is the demo's folder); the
 demo goes on without the rest."""
 import os
 import re
+import signal
 import sys
 import subprocess
 import tempfile
@@ -128,12 +129,14 @@ class DemoTest(unittest.TestCase):
         self.assertEqual(demo.returncode, 0)
         self.assertEqual(music_lines(out), [])
         self.assertLess(exited - pressed, 1.0)
-        lag = find_lag(recording, reference, at=int(0.3 * 44100))
+        # The music starts where the clock is, and the first refill sets it
+        # right by the latency the device reports once it plays.
+        lag = find_lag(recording, reference, at=int(0.5 * 44100))
         self.assertIsNotNone(lag)
         last = int(np.nonzero(np.any(recording != 0, axis=1))[0][-1])
-        # Up to where it stopped the music ran on without a break ...
-        played = matching_run(recording, reference, lag, int(0.05 * 44100))
-        self.assertGreaterEqual(int(0.05 * 44100) + played + lag, last - 1)
+        # From there up to where it stopped the music ran on without a break ...
+        played = matching_run(recording, reference, lag, int(0.3 * 44100))
+        self.assertGreaterEqual(int(0.3 * 44100) + played + lag, last - 1)
         # ... and it stopped as the demo closed the device, not half a second
         # of queued sound later.
         silent_from = recorder.arrival_of(last + 1)
@@ -141,6 +144,32 @@ class DemoTest(unittest.TestCase):
               % (route[0], exited - pressed, silent_from - exited, (last - lag) / 44100.0),
               file=sys.stderr)
         self.assertLess(silent_from - exited, 0.25)
+
+    def test_a_stall_past_the_end_of_the_music_ends_the_demo(self):
+        # Stopped until its clock is past the end of the stream, the demo
+        # ends as soon as it runs again, as at the end of the music.
+        make_soundtrack(self.soundtrack, 44100, 2, 2.0)
+        for route in PATHS:
+            with self.subTest(path=route[0]):
+                recorder = Recorder(self.sink)
+                time.sleep(RECORDER_LEAD)
+                demo = self.start_demo(route=route)
+                deadline = time.monotonic() + 15
+                while not recorder.sounding() and time.monotonic() < deadline:
+                    time.sleep(0.02)
+                self.assertTrue(recorder.sounding(), "the music did not start")
+                demo.send_signal(signal.SIGSTOP)
+                time.sleep(2.5)
+                demo.send_signal(signal.SIGCONT)
+                resumed = time.monotonic()
+                out, _ = demo.communicate(timeout=10)
+                ended = time.monotonic() - resumed
+                recorder.stop()
+                self.assertEqual(demo.returncode, 0)
+                print("%s: ended %.3f s after the resume" % (route[0], ended), file=sys.stderr)
+                self.assertLess(ended, 0.6)
+                self.assertTrue(all(l in ("underrun Broken pipe", "update error: Broken pipe")
+                                    for l in music_lines(out)), out)
 
     def test_without_music_the_demo_runs_silently_until_escape(self):
         missing_device = os.path.join(self.dir, "no-device.conf")

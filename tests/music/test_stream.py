@@ -1,11 +1,12 @@
 """What the music module plays, heard at a real sink of the bench's sound
 server through the real ALSA library, on each ALSA path to it: the decoded
 stream, in order, channels in place; the stop flag cleared by the fill that
-meets the end; recovery after the refill was held up past an underrun; a
-damaged stream still ends."""
+meets the end; after a stall, the music back in step with the clock, without
+a click; a damaged stream still ends."""
 import os
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -13,7 +14,7 @@ import unittest
 import numpy as np
 
 from audio_bench import (PATHS, PLAY, RECORDER_LEAD, STACK, Recorder, Sink, correlation, find_lag,
-                         make_soundtrack, matching_run, parse_times)
+                         largest_steps, locate, make_soundtrack, matching_run, parse_times)
 
 BUFFER_TIME = 0.5   # what the module asks of the device
 PERIOD_TIME = 0.1
@@ -22,7 +23,7 @@ PERIOD_TIME = 0.1
 class Playback:
     """One soundtrack played by music_play into a sink of its own, recorded."""
 
-    def __init__(self, tmp, route, rate, channels, seconds, linger=None):
+    def __init__(self, tmp, route, rate, channels, seconds, linger=None, clock=False):
         self.route = route  # the ALSA path: (name, configuration)
         self.rate, self.channels, self.seconds = rate, channels, seconds
         self.path = os.path.join(tmp, "tone-%s-%d-%d.ogg" % (route[0], rate, channels))
@@ -30,9 +31,11 @@ class Playback:
         self.sink = Sink(rate, channels)
         self.recorder = Recorder(self.sink)
         self.linger = linger
+        self.clock = clock  # the demo clock started, and the music keeping to it
 
     def start(self):
-        args = [PLAY, self.path] + ([str(self.linger)] if self.linger else [])
+        args = [PLAY] + (["--clock"] if self.clock else []) + [self.path] + \
+            ([str(self.linger)] if self.linger else [])
         self.proc = subprocess.Popen(args, env=self.sink.env(self.route), stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, text=True)
 
@@ -104,54 +107,73 @@ class StreamTest(unittest.TestCase):
         # the exact match above.
         self.assertLess(abs(correlation(ref[:, 0], ref[:, 1])), 0.2)
 
-    def test_the_stream_goes_on_after_the_refill_was_held_up(self):
+    def test_after_a_stall_the_music_is_heard_in_step_with_the_clock_again(self):
+        # The whole process stopped, as a loaded machine stops it: for 2 s
+        # (longer than the device's buffer, so it runs dry) and for 0.3 s
+        # (less). The music keeps to the clock that music_play starts
+        # as the demo does: on a sink that runs on in real time, each frame is
+        # heard as far from its place in the stream after the stall as before.
         for route in PATHS:
             with self.subTest(path=route[0]):
-                self.check_held_up(route)
+                self.check_stalls(route, [(1.5, 2.0), (4.8, 0.3)])
 
-    def check_held_up(self, route):
-        # The whole process stopped for a second, longer than the device's
-        # buffer: the device runs dry, the refill reports it, recovers, and the
-        # music resumes where it stopped and still ends the run by itself.
-        p = Playback(self.tmp.name, route, 44100, 2, 4.0)
+    def check_stalls(self, route, stalls):
+        p = Playback(self.tmp.name, route, 44100, 2, 7.0, clock=True)
         time.sleep(RECORDER_LEAD)
         p.start()
-        time.sleep(1.5)
-        p.proc.send_signal(signal.SIGSTOP)
-        time.sleep(1.0)
-        p.proc.send_signal(signal.SIGCONT)
+        began = time.monotonic()
+        for at, seconds in stalls:
+            time.sleep(max(0.0, began + at - time.monotonic()))
+            p.proc.send_signal(signal.SIGSTOP)
+            time.sleep(seconds)
+            p.proc.send_signal(signal.SIGCONT)
         p.finish(timeout=15)
         self.assertIsNotNone(p.times, "music_play did not end by itself")
-        lines = p.out.splitlines()
         # PulseAudio tells the plugins of the underrun; PipeWire plays
         # silence through the gap and tells neither of them.
+        lines = p.out.splitlines()
         if STACK == "pulseaudio":
             self.assertTrue(lines, "no underrun was reported")
         self.assertTrue(all(l in ("underrun Broken pipe", "update error: Broken pipe")
                             for l in lines), lines)
-        ref, rec = p.reference, p.recording
-        lag = find_lag(rec, ref, at=int(0.3 * p.rate))
-        self.assertIsNotNone(lag)
-        start = int(0.05 * p.rate)
-        before = matching_run(rec, ref, lag, start)
-        stall_at = start + before
-        self.assertLess(stall_at, len(ref) - p.rate)
-        # After the gap the stream picks up where it broke off, bar the few
-        # milliseconds a sink drops from the start of every new stream.
-        resume = None
-        for at in range(stall_at, stall_at + int(0.1 * p.rate), 32):
-            lag2 = find_lag(rec[lag + stall_at:], ref, at=at)
-            if lag2 is not None:
-                resume = (at, lag2 + lag + stall_at)
-                break
-        self.assertIsNotNone(resume, "the stream does not resume where it broke off")
-        self.assertLess(resume[0] - stall_at, int(0.05 * p.rate))
-        at, lag2 = resume
-        # The stall outlasted the buffer by about half a second: a silent gap.
-        self.assertGreater(lag2, lag + int(0.25 * p.rate), "no gap where the process stood still")
-        after = matching_run(rec, ref, lag2, at)
-        self.assertGreater(at + after, len(ref) - int((BUFFER_TIME + 2 * PERIOD_TIME) * p.rate),
-                           "the resumed stream breaks off at frame %d" % (at + after))
+        ref, rec, rate = p.reference, p.recording, p.rate
+        # The first refill sets the start right by the latency the device
+        # reports once it plays (a few milliseconds, faded); from there on the
+        # stream runs unbroken to the stall.
+        lag = find_lag(rec, ref, at=int(0.4 * rate))
+        self.assertIsNotNone(lag, "the stream does not appear in the recording")
+        before = matching_run(rec, ref, lag, int(0.3 * rate))
+        self.assertGreater(before, int(1.0 * rate), "the stream breaks off before the stall")
+        own = largest_steps(ref)
+        np.testing.assert_array_less(largest_steps(rec[:lag + int(0.4 * rate)]), own + 1,
+                                     "a click where the start was set right")
+        # Where the sink stood when each stall began, and from where the
+        # music must be back in step: half a second after the resume.
+        step = int(0.01 * rate)
+        # The end of the run drops what is still queued: about a buffer.
+        bounds = [lag + int(at * rate) for at, _ in stalls] + [lag + len(ref) - int((BUFFER_TIME + 0.2) * rate)]
+        for (at, seconds), stop_at, next_at in zip(stalls, bounds, bounds[1:]):
+            settled = stop_at + int((seconds + 0.5) * rate)
+            offsets = []
+            for i in range(settled, next_at - int(0.1 * rate), step):
+                heard = locate(rec, ref, i)
+                if heard is not None:
+                    offsets.append((i - heard - lag) / rate)
+            self.assertGreater(len(offsets), 0.8 * (next_at - settled) / step,
+                               "after the stall at %g s the recording is not the stream" % at)
+            worst = max(offsets, key=abs)
+            print("%s: stall %.1f s at %.1f s: heard %+.1f ms from its place before it (worst, from "
+                  "0.5 s after the resume)" % (route[0], seconds, at, worst * 1000), file=sys.stderr)
+            self.assertLess(abs(worst), 0.050, "after the stall at %g s the music keeps a lag" % at)
+            # The move to the clock's place fades: no step larger than the
+            # music's own, but where the stall itself broke the sound off.
+            around = rec[stop_at - int(0.1 * rate):settled]
+            np.testing.assert_array_less(largest_steps(around), own + 1,
+                                         "a click where the music moved (after the stall at %g s)" % at)
+        # The stream still ends the run, at the clock's end of the music.
+        t = p.times
+        self.assertLess(t["stopped"] - t["clock"], p.seconds + 0.1)
+        self.assertGreater(t["stopped"] - t["clock"], p.seconds - BUFFER_TIME - 0.4)
 
     def test_a_damaged_stream_still_ends(self):
         path = os.path.join(self.tmp.name, "damaged.ogg")
