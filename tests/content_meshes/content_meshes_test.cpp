@@ -226,23 +226,38 @@ float nearest_vertex(const Mesh3D *m, float x, float y, float z)
     return best;
 }
 
-// The jets start at the pods' exits, and the burst runs from the top down.
-TEST_F(GeneratedMeshes, BalloonNozzlesAtTheJetsAndBurstOrderTopDown)
+// The jets start at the pods' exits. The burst (the file's triangle order)
+// opens in the middle of the face the burst scene shows (the +x side, a
+// little turned): its first tenth lies round that place on screen, through
+// the balloon, front and back together, so the hole shows what is behind; the
+// basket and rigging hang below and go last.
+TEST_F(GeneratedMeshes, BalloonNozzlesAtTheJetsAndBurstTearsThroughFromTheFront)
 {
     Mesh3D *m = loadOBJ((first_dir + "/balloon.obj").c_str());
     ASSERT_NE(m, nullptr);
     EXPECT_LT(nearest_vertex(m, 0.4f, 0.1f, 0.1f), 0.06f);
     EXPECT_LT(nearest_vertex(m, -0.31f, -0.09f, -0.25f), 0.06f);
     int t = m->indices_len / 3, tenth = t / 10;
-    auto mean_y = [&](int from, int to) {
+    auto corner = [&](int k, int c, int axis) { return m->vertices[3 * m->indices[3 * k + c] + axis]; };
+    auto centre = [&](int k, int axis) { return (corner(k, 0, axis) + corner(k, 1, axis) + corner(k, 2, axis)) / 3; };
+    auto mean = [&](int from, int to, auto f) {
         double s = 0.0;
         for (int k = from; k < to; k++)
-            for (int c = 0; c < 3; c++)
-                s += m->vertices[3 * m->indices[3 * k + c] + 1];
-        return s / (3.0 * (to - from));
+            s += f(k);
+        return s / (to - from);
     };
-    EXPECT_GT(mean_y(0, tenth), mean_y(tenth, 2 * tenth));
-    EXPECT_GT(mean_y(4 * tenth, 5 * tenth), mean_y(t - tenth, t));
+    // On screen: across the view (which looks along -x, turned by 10 degrees) and up.
+    auto from_first_tear = [&](int k) {
+        double across = -0.174 * centre(k, 0) + 0.985 * centre(k, 2), up = centre(k, 1) - 0.22;
+        return std::sqrt(across * across + up * up);
+    };
+    EXPECT_LT(mean(0, tenth, from_first_tear), 0.5 * mean(0, 8 * tenth, from_first_tear));
+    auto in_front = [&](int k) { return centre(k, 0) > 0 ? 1.0 : 0.0; };
+    double front = mean(0, tenth, in_front);
+    EXPECT_GT(front, 0.25);   // the pod before the face adds to the front
+    EXPECT_LT(front, 0.75);
+    auto height = [&](int k) { return (double)centre(k, 1); };
+    EXPECT_GT(mean(4 * tenth, 5 * tenth, height), mean(t - tenth, t, height));
     freeMesh3D(m);
 }
 
