@@ -25,7 +25,9 @@ bool paint_clouds(const std::string &path)
             // Symmetric about both side edges, and flat there.
             float folded = -half * dcos(PI * (f.x + half) / (2.0f * half));
             Rgba &p = canvas_px(c, x, y);
-            p = rgba(forest_ridges(folded, f.y, 0.0f, Rgb{p.r, p.g, p.b}, 821u), 1.0f);
+            // Hazier than the still's: the panels stand 300 units off.
+            Rgb land = forest_ridges(folded, f.y, 0.0f, Rgb{p.r, p.g, p.b}, 821u);
+            p = rgba(mix(land, srgb8(178, 190, 194), 0.3f), 1.0f);
         }
     return canvas_write_png(c, path, false, 8u);
 }
