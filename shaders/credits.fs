@@ -12,7 +12,7 @@ const float QUAD_ASPECT = 1.2833;  // the screen quad, 1.54 by 1.2
 
 vec3 backdrop(vec2 p, float t)
 {
-    vec2 drift = vec2(0.04 * sin(t * 0.35), 0.02 * sin(t * 0.23 + 1.0));
+    vec2 drift = vec2(0.07 * sin(t * 0.45), 0.035 * sin(t * 0.31 + 1.0));
     vec2 c = (p - vec2(0.5, 0.47) - drift) * vec2(QUAD_ASPECT, 1.0);
     float glow = exp(-dot(c, c) * 3.2);
     return mix(vec3(0.05, 0.065, 0.08), vec3(0.2, 0.25, 0.29), glow);
