@@ -17,6 +17,10 @@ varying vec4 light;
 void main()
 {
     vec4 picture = texture2D(texture, gl_TexCoord[0].st);
-    vec3 back = texture2D(texture, gl_TexCoord[0].pq).rgb;
-    gl_FragColor = vec4(picture.rgb * weight.x + back * weight.y + glow * picture.a + light.rgb, light.a);
+    vec3 colour = picture.rgb * weight.x + glow * picture.a + light.rgb;
+    // Only the funnel has the second layer; the ring, pylons and halo, most
+    // of the frame round the burst, skip its read.
+    if (weight.y > 0.0)
+        colour += texture2D(texture, gl_TexCoord[0].pq).rgb * weight.y;
+    gl_FragColor = vec4(colour, light.a);
 }

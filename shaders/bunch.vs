@@ -60,7 +60,7 @@ void main()
         float t = 0.75 * 0.97 * FUNNEL_RIM / rr;
         gl_TexCoord[0] = vec4(st.s - spin, t, 0.61 - st.s + 0.4 * spin, t * 1.3);
         float near = (1.0 - f) * (1.0 - f);
-        weight = vec2(0.35 + 0.75 * near, 0.35 * (1.0 - f));
+        weight = vec2(0.45 + 0.85 * near, 0.0);
         glow = vec3(0.0);
         // The wave from the flare: a ring of warm light running outwards.
         float front = RING_R + 22.0 * time;
