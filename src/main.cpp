@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "manifest.h"
 #include "nimbora.h"
 #include "qx_music.h"
 #include "qx_x11.h"
@@ -30,6 +31,7 @@ static volatile sig_atomic_t qx_signalled;  // a terminating signal has come
 static void stop_on_signal(int sig)
 {
     if (qx_signalled) {
+        RestoreSceneFromSignal();  // but never with the desktop still switched
         signal(sig, SIG_DFL);
         raise(sig);  // blocked until the handler returns, then delivered
         return;
@@ -54,18 +56,21 @@ static bool is_dir(const std::string &path)
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Both: a home folder often has a data/ of its own.
 static bool holds_files(const std::string &dir)
 {
-    return is_dir(dir + "/data") || is_dir(dir + "/shaders");
+    return is_dir(dir + "/data") && is_dir(dir + "/shaders");
 }
 
 // Every file is read by a path relative to the working directory. Started
-// from elsewhere (by its path, from a menu), the demo moves to its own folder
-// when that one holds its files and the working directory does not.
+// from elsewhere (by its path, from a menu, from a folder since deleted), the
+// demo moves to its own folder when that one holds its files and the working
+// directory does not.
 static void find_files()
 {
     char here[PATH_MAX];
-    if (!getcwd(here, sizeof here) || holds_files(here))
+    bool have_here = getcwd(here, sizeof here) != nullptr;
+    if (have_here && holds_files(here))
         return;
     char exe[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
@@ -74,8 +79,8 @@ static void find_files()
     own = slash == std::string::npos ? std::string() : slash == 0 ? "/" : own.substr(0, slash);
     if (!own.empty() && holds_files(own) && chdir(own.c_str()) == 0)
         return;
-    printf("main: neither %s nor %s holds data/ or shaders/; the demo runs without its files\n",
-           here, own.empty() ? "the demo's own folder" : own.c_str());
+    printf("main: neither %s nor %s holds data/ and shaders/; the demo runs without its files\n",
+           have_here ? here : "the working directory", own.empty() ? "the demo's own folder" : own.c_str());
 }
 
 static void drain_events()
@@ -102,9 +107,12 @@ int main(int, char **)
     catch_terminating_signals();
     CreateScene(1024, 768);
     find_files();
+    nimbora_load_goes_on = &qx_isrunning;  // a signal during the load ends it
     init_nimbora(1024, 768);
-    InitMusic("data/sorrelune.ogg");
-    AsyncPlay();
+    if (qx_isrunning.load()) {
+        InitMusic("data/" NIMBORA_SOUNDTRACK_FILE);
+        AsyncPlay();
+    }
 
     while (qx_isrunning.load()) {
         drain_events();
@@ -114,8 +122,10 @@ int main(int, char **)
         glXSwapBuffers(qx_display, qx_window);
     }
 
+    // The desktop first: the releases after it may wait on a sound server
+    // that no longer answers, and the user has the screen back meanwhile.
+    RestoreScene();
     free_nimbora();
     FreeMusic();
-    RestoreScene();
     return 0;
 }

@@ -33,6 +33,7 @@ static char *qx_audio_buffer;           // one period, S16_LE interleaved
 static long qx_periods_written;         // periods the device took, for the refill's pacing
 static bool qx_stream_failed;           // a decoder error has been reported once
 static bool qx_device_failed;           // a write failed past recovery: the refill gives up
+static long qx_recovered_at = -1;       // qx_periods_written when the device was last recovered
 
 static pthread_t qx_refill_thread;
 static bool qx_refill_started;
@@ -222,11 +223,19 @@ void PlayingCallback(snd_pcm_t *handle)
 {
     snd_pcm_sframes_t avail = snd_pcm_avail_update(handle);
     if (avail < 0) {
+        // A device whose server is gone (PipeWire's own plugin) takes the
+        // recovery and fails again at once: failing again before a period
+        // could be written is a failed recovery, and the device is given up.
+        if (qx_recovered_at == qx_periods_written) {
+            qx_device_failed = true;
+            return;
+        }
         printf("update error: %s\n", snd_strerror((int)avail));
         fflush(stdout);
         // Recovered, the next wake-up refills it; a device that cannot be is given up.
         if (snd_pcm_recover(handle, (int)avail, 1) < 0)
             qx_device_failed = true;
+        qx_recovered_at = qx_periods_written;
         return;
     }
     // A device that takes sound faster than it plays it (ALSA's null device)
@@ -368,6 +377,7 @@ void FreeMusic()
     qx_music_file = nullptr;
     qx_frames = 128;
     qx_periods_written = 0;
+    qx_recovered_at = -1;
     qx_stream_failed = false;
     qx_device_failed = false;
 }

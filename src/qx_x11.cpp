@@ -1,5 +1,7 @@
 #include "qx_x11.h"
 
+#include "qx_x11_mode.h"
+
 #include <X11/Xatom.h>
 #include <GL/gl.h>
 #include <cstdio>
@@ -106,6 +108,15 @@ void SetScreenSize(int width, int height)
     }
     qx_orig_size = XRRConfigCurrentConfiguration(qx_screen_conf, &qx_rotation);
     qx_orig_rate = XRRConfigCurrentRate(qx_screen_conf);
+    // A whole-screen switch would turn the other monitors off, and setting
+    // the old size back leaves them off: one monitor is switched instead.
+    if (SwitchOneMonitor(qx_window, width, height)) {
+        XRRFreeScreenConfigInfo(qx_screen_conf);
+        qx_screen_conf = nullptr;
+        return;
+    }
+
+    WatchWholeScreen(width, height);
 
     int nsizes = 0;
     XRRScreenSize *sizes = XRRSizes(qx_display, qx_visual->screen, &nsizes);
@@ -130,13 +141,15 @@ void FitPicture(int width, int height)
     else
         h = width * 3 / 4;   // taller: bars above and below
     int x = (width - w) / 2, y = (height - h) / 2;
+    // The bars follow the window even where the picture stays (1024 x 768
+    // to 1025 x 768 adds a column of bar).
+    qx_bars = w != width || h != height;
     if (x == qx_picture[0] && y == qx_picture[1] && w == qx_picture[2] && h == qx_picture[3])
         return;
     qx_picture[0] = x;
     qx_picture[1] = y;
     qx_picture[2] = w;
     qx_picture[3] = h;
-    qx_bars = w != width || h != height;
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
 }
@@ -171,12 +184,15 @@ void HideCursor()
 
 void RestoreScene()
 {
-    if (!qx_screen_conf)
-        return;
-    XRRSetScreenConfigAndRate(qx_display, qx_screen_conf,
-                              RootWindow(qx_display, DefaultScreen(qx_display)), qx_orig_size,
-                              qx_rotation, qx_orig_rate, CurrentTime);
-    XRRFreeScreenConfigInfo(qx_screen_conf);
-    qx_screen_conf = nullptr;
-    XSync(qx_display, False);
+    RestoreOneMonitor();
+    if (qx_screen_conf) {
+        XRRSetScreenConfigAndRate(qx_display, qx_screen_conf,
+                                  RootWindow(qx_display, DefaultScreen(qx_display)), qx_orig_size,
+                                  qx_rotation, qx_orig_rate, CurrentTime);
+        XSync(qx_display, False);
+        StopWatcher();  // the mode is back: nothing left to watch
+        XRRFreeScreenConfigInfo(qx_screen_conf);
+        qx_screen_conf = nullptr;
+    }
+    StopWatcher();  // after one monitor's restore, or when nothing was switched
 }

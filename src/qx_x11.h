@@ -33,3 +33,6 @@ void BeginPicture();
 void EndPicture();
 // Sets the saved mode back. Safe when no switch ever happened.
 void RestoreScene();
+// For a signal handler about to end the process at once: the mode is set
+// back first (by the watcher, which has a connection of its own).
+void RestoreSceneFromSignal();

@@ -10,7 +10,9 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -45,21 +47,28 @@ bool reference_frames(const std::string &dir, const std::string &times)
 }
 
 // How close the picture's rectangle of a shot, brought to 1024 x 768, comes
-// to a 1024 x 768 frame: ImageMagick's PSNR in dB.
+// to a 1024 x 768 frame, in dB; 1000 where they are the same. Taken from
+// ImageMagick's normalised mean squared error, the figure in parentheses,
+// which every version prints alike (its PSNR of identical pictures is "inf"
+// in some versions and 0 in others).
 double psnr_against(const Shot &shot, const Rect &r, const std::string &frame)
 {
     std::string cmd = "convert -size " + std::to_string(shot.width) + "x" +
                       std::to_string(shot.height) + " -depth 8 rgb:" + shot.file + " -crop " +
-                      to_string(r) + " +repage -resize '1024x768!' png:- | compare -metric PSNR - " +
+                      to_string(r) + " +repage -resize '1024x768!' png:- | compare -metric MSE - " +
                       frame + " null: 2>&1";
     FILE *p = popen(cmd.c_str(), "r");
-    char text[64] = {};
+    char text[128] = {};
     if (!p || !fgets(text, sizeof text, p)) {
         if (p) pclose(p);
         return -1;
     }
     pclose(p);
-    return std::string(text).rfind("inf", 0) == 0 ? 1000 : atof(text);
+    const char *open = strchr(text, '(');
+    if (!open)
+        return -1;
+    double mse = atof(open + 1);
+    return mse <= 0 ? 1000 : -10 * log10(mse);
 }
 
 }  // namespace
@@ -132,6 +141,7 @@ TEST(Resize, PictureFollowsEachNewSize)
         const char *picture;
     };
     const Case cases[] = {
+        {1025, 768, "1024x768+0+0"},   // one column more: the picture stays, a bar of one column
         {800, 400, "533x400+133+0"},   // wide: bars left and right
         {600, 800, "600x450+0+175"},   // tall: bars above and below
         {1024, 768, "1024x768+0+0"},   // the size asked: no bars

@@ -34,7 +34,7 @@ Shot screenshot(const std::string &display, Window window, const std::string &di
     static int count;
     std::string file = dir + "/shot" + std::to_string(++count) + ".rgb";
     std::string cmd = "import " + (display.empty() ? std::string() : "-display " + display + " ") +
-                      "-window " + std::to_string(window) + " -depth 8 rgb:" + file;
+                      "-window " + std::to_string(window) + " -depth 8 'rgb:" + file + "'";  // dir may hold a space
     if (system(cmd.c_str()) != 0)
         return shot;
     std::ifstream in(file, std::ios::binary);
