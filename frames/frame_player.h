@@ -20,9 +20,14 @@ struct FramePlayer {
 FramePlayer startPlayer(int fps);
 // The demo time of the next step.
 double stepTime(const FramePlayer &player);
-// Whether a frame at t must be drawn in full whatever it is played for.
+// Whether a frame at t (off the bounds) must be drawn in full whatever it is
+// played for.
 bool frameNeedsPixels(double t);
-// Draws the frame at t: in full when full is true or the frame needs its
+// The time a frame at t is drawn at: t, or just past it where t lies exactly
+// on a timeline bound or a mark inside a row, so that it shows the row it
+// begins rather than only the clear colour.
+double frameTimeOffTheBounds(double t);
+// Draws the frame at t (off the bounds): in full when full is true or the frame needs its
 // pixels, otherwise with every fragment scissored away.
 void drawPlayedFrame(double t, bool full);
 // Draws the next step's frame (see drawPlayedFrame) and moves on a step.

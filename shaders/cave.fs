@@ -2,9 +2,11 @@
 // The cave and the monster coming out of it. Daylight falls from above and
 // behind the viewer; it does not reach into the cave's tunnel, which darkens
 // with depth behind its mouth, so the monster first shows as a shape in the
-// gloom, its eyes glowing, and takes its colours as it walks out. The far
-// ridges fade into the background's blue-grey. Anything at the near plane (a
-// full-screen picture drawn through this program) shows exactly as painted.
+// gloom, its eyes glowing, and takes its colours as it walks out. Behind the
+// ridges an evening sky, painted here on whatever lies beyond SKY_FROM (the
+// cave's far wall): a pale amber haze low down, cooler blue higher up; the
+// far ridges fade into that haze. Anything at the near plane (a full-screen
+// picture drawn through this program) shows exactly as painted.
 
 uniform sampler2D texture;
 
@@ -15,7 +17,15 @@ varying vec3 eye_normal;
 // mouth and the half-width and half-height of its bore, in eye coordinates.
 const vec3 MOUTH = vec3(-0.3, 0.3, -8.4);
 const vec2 BORE = vec2(1.2, 1.0);
-const vec3 BACKGROUND = vec3(0.42, 0.5, 0.55);
+const float SKY_FROM = 30.0;
+
+// The sky in a direction from the eye.
+vec3 sky_towards(vec3 dir)
+{
+    float up = clamp(dir.y * 2.2 + 0.1, 0.0, 1.0);
+    vec3 col = mix(vec3(0.86, 0.70, 0.55), vec3(0.50, 0.58, 0.68), smoothstep(0.0, 0.45, up));
+    return mix(col, vec3(0.27, 0.36, 0.52), smoothstep(0.35, 1.0, up));
+}
 
 void main()
 {
@@ -40,7 +50,9 @@ void main()
     float fiery = smoothstep(0.55, 0.8, picture.r - picture.b);
     lit = mix(lit, picture.rgb * 1.15, fiery * dark);
 
-    lit = mix(lit, BACKGROUND, 0.65 * smoothstep(11.0, 26.0, distance));
+    vec3 behind = sky_towards(eye_position / distance);
+    lit = mix(lit, behind, 0.65 * smoothstep(11.0, 26.0, distance));
+    lit = distance > SKY_FROM ? behind : lit;
 
     float near_plane = smoothstep(1.45, 1.9, distance);
     gl_FragColor = vec4(mix(picture.rgb, lit, near_plane), 1.0);

@@ -2,16 +2,18 @@
 // A name credit. The name's picture is laid out centred, its width-to-height
 // ratio given by "aspect", over a dark slate backdrop, and revealed from left
 // to right by a soft wipe with a bright edge over the first two seconds,
-// then drawing very slowly nearer.
+// then drawing very slowly nearer while a slow sheen of light crosses the
+// letters now and then and the backdrop's glow drifts.
 uniform sampler2D who;   // the name, its letters in the alpha
 uniform float time;      // seconds into the credit
 uniform float aspect;    // the name's width over its height
 
 const float QUAD_ASPECT = 1.2833;  // the screen quad, 1.54 by 1.2
 
-vec3 backdrop(vec2 p)
+vec3 backdrop(vec2 p, float t)
 {
-    vec2 c = (p - vec2(0.5, 0.47)) * vec2(QUAD_ASPECT, 1.0);
+    vec2 drift = vec2(0.07 * sin(t * 0.45), 0.035 * sin(t * 0.31 + 1.0));
+    vec2 c = (p - vec2(0.5, 0.47) - drift) * vec2(QUAD_ASPECT, 1.0);
     float glow = exp(-dot(c, c) * 3.2);
     return mix(vec3(0.05, 0.065, 0.08), vec3(0.2, 0.25, 0.29), glow);
 }
@@ -31,14 +33,17 @@ void main()
     vec2 lo = vec2(0.5 - 0.5 * w, 0.5 - 0.5 * h - 0.025 * settle);
     vec2 n = (p - lo) / vec2(w, h);
 
-    vec3 colour = backdrop(p);
+    vec3 colour = backdrop(p, t);
     if (n.x >= 0.0 && n.x <= 1.0 && n.y >= 0.0 && n.y <= 1.0) {
         vec4 name = texture2D(who, n);
         // The wipe's front crosses the name in 1.8 s, with a soft edge.
         float front = t / 1.8 * 1.25 - 0.1;
         float shown = clamp((front - n.x) / 0.15, 0.0, 1.0);
         float edge = exp(-pow((front - n.x - 0.04) * 14.0, 2.0)) * (1.0 - smoothstep(1.1, 1.4, front));
-        vec3 lit = name.rgb + vec3(0.55, 0.6, 0.65) * edge;
+        // After the wipe, a sheen leans across the letters every 3.5 s.
+        float sweep = fract((t - 2.2) / 3.5) * 1.8 - 0.4;
+        float sheen = exp(-pow((n.x + 0.35 * n.y - sweep) * 7.0, 2.0)) * step(2.2, t);
+        vec3 lit = name.rgb + vec3(0.55, 0.6, 0.65) * edge + vec3(0.3, 0.28, 0.24) * sheen;
         colour = mix(colour, lit, name.a * shown);
     }
     // A thin rule under the name, drawn out with the wipe.

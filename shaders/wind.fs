@@ -3,9 +3,12 @@
 // to 1. Below 0 the wind rises and the picture ripples more and more. From 0
 // the gust tears it away from the left: the picture comes apart into small
 // flakes that are carried off to the right and upwards, shrinking and fading,
-// the tear running ragged across the picture until at 1 nothing is left and
-// the background shows. There is no clock here: the ripple's phase is taken
-// from "percentage", which rises steadily with time.
+// the tear running ragged across the picture until at 1 nothing is left.
+// Behind the picture the wind lays bare an evening sky of its own colours,
+// glowing low over a line of dark hills; where the picture has just gone,
+// its last colours still streak the sky, smeared along the wind, and fade.
+// There is no clock here: the ripple's phase is taken from "percentage",
+// which rises steadily with time.
 //
 // The flakes leave in GROUPS waves; the flakes of one wave fly together, so
 // each fragment finds the flake over it, if any, by undoing the flight of each
@@ -61,6 +64,25 @@ float front(vec2 cell)
 {
     vec2 at = (cell + 0.5) / GRID;
     return at.x * 0.8 + 0.16 * noise(at * vec2(5.0, 9.0));
+}
+
+// The sky behind the picture: deep blue above, an amber glow at the horizon
+// (where the picture's own horizon lies, a third of the way up), thin bands
+// of cloud racing along the wind, and the hills' dark line below.
+vec3 sky_behind(vec2 uv, float clock)
+{
+    float h = uv.y - 0.34;
+    vec3 col = mix(vec3(0.95, 0.62, 0.36), vec3(0.30, 0.36, 0.55), smoothstep(0.0, 0.22, h));
+    col = mix(col, vec3(0.10, 0.14, 0.28), smoothstep(0.18, 0.66, h));
+    float bands = wave_of(uv.y * 70.0 + 2.0 * wave_of(uv.x * 2.3 - clock * 0.21));
+    float patchy = 0.5 + 0.5 * wave_of(uv.x * 3.1 + uv.y * 13.0 - clock * 0.37);
+    col += vec3(0.5, 0.32, 0.26) * (max(bands, 0.0) * max(bands, 0.0) * 0.22 * patchy * smoothstep(0.5, 0.05, h));
+    float ridge = 0.33 + 0.025 * wave_of(uv.x * 8.0 + 1.3) + 0.012 * wave_of(uv.x * 21.0 + 0.4);
+    float near_ridge = 0.24 + 0.03 * wave_of(uv.x * 5.0 + 4.0) + 0.01 * wave_of(uv.x * 31.0)
+                     + (0.004 + 0.003 * wave_of(uv.x * 41.0)) * abs(wave_of(uv.x * 260.0));   // tree tops
+    col = mix(col, vec3(0.20, 0.17, 0.22), smoothstep(ridge + 0.003, ridge - 0.003, uv.y));
+    col = mix(col, vec3(0.06, 0.07, 0.10), smoothstep(near_ridge + 0.003, near_ridge - 0.003, uv.y));
+    return col;
 }
 
 // When the flake of a cell leaves.
@@ -125,10 +147,16 @@ void main()
     }
     vec2 cell = floor(still * GRID);
     float edge = front(cell);
-    bool picture = !flake && release(cell, edge) >= p;
-    vec4 colour = texture2D(texture, flake ? (flake_cell + 0.5) / GRID : clamp(still, 0.001, 0.999));
+    float gone = p - release(cell, edge);
+    bool picture = !flake && gone <= 0.0;
+    // Where the picture has gone, it is read smeared along the wind, carried
+    // off to the right the longer it has been gone.
+    vec2 smear = vec2(still.x * 0.12 + 0.88 * (cell.x + 0.5) / GRID.x - 0.9 * gone, still.y);
+    vec4 colour = texture2D(texture, flake ? (flake_cell + 0.5) / GRID
+                                           : clamp(picture ? still : smear, 0.001, 0.999));
+    vec3 sky = sky_behind(uv, clock);
     if (flake) {
-        colour.a *= smoothstep(0.0, 0.35, 1.0 - flake_age / LIFE);
+        colour.rgb = mix(sky, colour.rgb, colour.a * smoothstep(0.0, 0.35, 1.0 - flake_age / LIFE));
     } else if (picture) {
         // The picture pales along the tear just before it goes (the front
         // taken at the pixel across, at the cell's centre up).
@@ -136,7 +164,7 @@ void main()
         float soon = smoothstep(0.06, 0.0, tear - p) * smoothstep(0.0, 0.02, p);
         colour.rgb = mix(colour.rgb, vec3(1.0, 0.97, 0.9), 0.25 * soon);
     } else {
-        colour = vec4(0.0);
+        colour.rgb = mix(sky, colour.rgb, 0.7 * smoothstep(0.25, 0.0, gone));
     }
-    gl_FragColor = colour;
+    gl_FragColor = vec4(colour.rgb, 1.0);
 }

@@ -4,10 +4,13 @@
 // start. About a unit tall, the envelope 0.9 across; +y up, flying along +z
 // (the jets blow backwards, along -z).
 //
-// The explosion lifts the triangles in file order, so they are sorted from
-// the crown down, along a shallow spiral: the balloon unzips top to bottom.
+// The explosion lifts the triangles in file order, one after another at a
+// fixed pace, so the order is the burst: the envelope tears open on the side
+// the burst scene turns towards the viewer, more tears break out round it,
+// and it comes apart in small pieces.
 #include "fmath.h"
 #include "meshes.h"
+#include "noise.h"
 #include "shapes.h"
 
 #include <algorithm>
@@ -195,18 +198,90 @@ static void into_metal_patch(MeshBuilder &m, size_t from)
     }
 }
 
-// Burst order within triangles [from, to): from the top down, along a
-// shallow spiral.
-static void sort_for_burst(MeshBuilder &m, size_t from, size_t to)
+// ---- the burst's order ------------------------------------------------------
+// The burst scene shows the balloon from its +x side, turning it a little over
+// the scene (VIEW, the direction to the viewer halfway through). The tears
+// run through it along the view: the pieces before and behind one place on
+// screen leave together, so every hole shows the gate behind the balloon.
+// The first tear opens at the middle of the envelope's face; the others
+// break out round it, later the further they are from it, so the tearing
+// spreads from many places.
+static const Vec3 VIEW = {0.985f, 0.0f, 0.174f};
+static const Vec3 ACROSS_VIEW = {-0.174f, 0.0f, 0.985f};
+static const float FIRST_TEAR_Y = 0.22f;
+static const int TEARS = 10;
+static const float TRIANGLES_PER_PIECE = 10.0f;
+
+static Vec3 centroid(const MeshBuilder &m, size_t t)
 {
-    std::vector<std::pair<float, size_t>> key;
-    for (size_t t = from; t < to; t++) {
-        Vec3 c = (m.pos[m.tri[3 * t]] + m.pos[m.tri[3 * t + 1]] + m.pos[m.tri[3 * t + 2]]) * (1.0f / 3.0f);
-        float turn = (std::atan2(c.x, c.z) + PI) / (2.0f * PI);
-        key.push_back({-c.y + 0.05f * turn, t});
+    return (m.pos[m.tri[3 * t]] + m.pos[m.tri[3 * t + 1]] + m.pos[m.tri[3 * t + 2]]) * (1.0f / 3.0f);
+}
+
+// Where a point lies on screen: across and up, the view's depth left out.
+static Vec3 on_screen(Vec3 c) { return v3(dot(c, ACROSS_VIEW), c.y, 0.0f); }
+
+// When a point tears, in units of tear length: from the nearest tear, each
+// tear opening as late as its distance from the first.
+static float tear_time(Vec3 c, const std::vector<Vec3> &tears)
+{
+    float best = 1e9f;
+    for (size_t i = 0; i < tears.size(); i++) {
+        float opens = i ? 0.1f + 0.5f * length(tears[i] - tears[0]) : 0.0f;
+        best = std::min(best, opens + length(on_screen(c) - tears[i]));
+    }
+    return best;
+}
+// Burst order within triangles [from, to): the triangles are grouped into
+// small pieces of neighbours (cells round seeds picked among them); the
+// pieces leave in the order the tears reach them, ragged, so that pieces next
+// to each other leave at different moments and rise apart. Inside a piece
+// the triangles leave from one side across to the other: each piece is freed
+// over a few frames, and its first side rises ahead of the rest, so it turns
+// over as it flies.
+static void sort_for_burst(MeshBuilder &m, size_t from, size_t to, uint64_t seed)
+{
+    size_t n = to - from;
+    if (n == 0)
+        return;
+    Rng rng = rng_make(seed);
+    std::vector<Vec3> tears = {v3(0.0f, FIRST_TEAR_Y, 0.0f)};
+    while ((int)tears.size() < TEARS) {   // over the envelope's outline on screen
+        float y = rng_range(rng, MOUTH_Y + 0.05f, CREST_Y + 0.3f);
+        float half = profile_r(std::min(y, CREST_Y + CREST_R - 0.01f));
+        tears.push_back(v3(rng_range(rng, -0.8f, 0.8f) * half, y, 0.0f));
+    }
+    size_t pieces = std::max<size_t>(1, (size_t)(n / TRIANGLES_PER_PIECE));
+    std::vector<Vec3> seeds;
+    for (size_t i = 0; i < pieces; i++)
+        seeds.push_back(centroid(m, from + (size_t)(rng_float(rng) * n) % n));
+    std::vector<size_t> piece_of(n);
+    for (size_t t = 0; t < n; t++) {
+        Vec3 c = centroid(m, from + t);
+        float best = 1e9f;
+        for (size_t i = 0; i < pieces; i++) {
+            Vec3 d = c - seeds[i];
+            float dd = dot(d, d);
+            if (dd < best)
+                best = dd, piece_of[t] = i;
+        }
+    }
+    // Each piece: when it leaves (its seed's tear time, made ragged), and the
+    // direction its triangles leave along.
+    std::vector<float> leaves(pieces);
+    std::vector<Vec3> across(pieces);
+    for (size_t i = 0; i < pieces; i++) {
+        leaves[i] = tear_time(seeds[i], tears) + 0.12f * rng_float(rng);
+        float a = rng_range(rng, 0.0f, 2.0f * PI);
+        across[i] = v3(dcos(a), dsin(a) * 0.8f, dsin(a) * 0.6f);
+    }
+    std::vector<std::pair<std::pair<float, float>, size_t>> key;
+    for (size_t t = 0; t < n; t++) {
+        size_t p = piece_of[t];
+        key.push_back({{leaves[p], dot(centroid(m, from + t), across[p])}, from + t});
     }
     std::stable_sort(key.begin(), key.end(),
-                     [](const std::pair<float, size_t> &a, const std::pair<float, size_t> &b) { return a.first < b.first; });
+                     [](const std::pair<std::pair<float, float>, size_t> &a,
+                        const std::pair<std::pair<float, float>, size_t> &b) { return a.first < b.first; });
     std::vector<uint32_t> tri;
     for (auto &k : key)
         for (int c = 0; c < 3; c++)
@@ -232,17 +307,17 @@ bool make_balloon(const std::string &path)
     rigging = MeshBuilder();
     add_rigging(rigging, 24 + (int)((MAX_TRIANGLES - hardware - envelope) / 8));
     into_metal_patch(rigging, 0);
-    // The envelope and pods burst top down; then the basket, so that it is
-    // well away before the scene ends; the thin ring and cables last.
+    // The envelope and pods burst first; then the basket, so that it is well
+    // away before the scene ends; the thin ring and cables last.
     MeshBuilder m;
     add_envelope(m, rings);
     mb_append(m, pods);
     size_t shell = mb_triangle_count(m);
-    sort_for_burst(m, 0, shell);
+    sort_for_burst(m, 0, shell, 7101u);
     mb_append(m, basket);
-    sort_for_burst(m, shell, mb_triangle_count(m));
+    sort_for_burst(m, shell, mb_triangle_count(m), 7102u);
     size_t with_basket = mb_triangle_count(m);
     mb_append(m, rigging);
-    sort_for_burst(m, with_basket, mb_triangle_count(m));
+    sort_for_burst(m, with_basket, mb_triangle_count(m), 7103u);
     return mb_write_obj(m, path, "balloon: envelope, pods, rigging and basket; triangles in burst order");
 }

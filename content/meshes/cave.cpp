@@ -234,6 +234,19 @@ static MeshBuilder seen_only(const MeshBuilder &m)
     return mb_keep_triangles(m, keep);
 }
 
+// The sky behind it all: one wall far beyond the ridges, facing the viewer,
+// wider and taller than the view there. The cave's shader paints the sky on
+// whatever lies that far away; its picture coordinates go unused.
+static void add_backdrop(MeshBuilder &m)
+{
+    const float z = -36.0f, x = 50.0f, bottom = -6.0f, top = 40.0f;
+    Vec3 n = {0.0f, 0.0f, 1.0f};
+    uint32_t a = mb_vertex(m, v3(-x, bottom, z), n, 0.0f, 0.0f), b = mb_vertex(m, v3(x, bottom, z), n, 1.0f, 0.0f);
+    uint32_t c = mb_vertex(m, v3(x, top, z), n, 1.0f, 1.0f), d = mb_vertex(m, v3(-x, top, z), n, 0.0f, 1.0f);
+    mb_triangle_facing(m, a, b, c);
+    mb_triangle_facing(m, a, c, d);
+}
+
 bool make_cave(const std::string &path)
 {
     MeshBuilder rock = surface_nets(rock_sdf, nullptr, v3(-6.0f, FLOOR_Y - 0.5f, -8.2f), v3(7.5f, 5.6f, 1.8f), 0.16f);
@@ -243,5 +256,7 @@ bool make_cave(const std::string &path)
     // The ground's grain finer than the rock's, so that it reads as gravel
     // where it passes close under the viewer.
     mb_append(m, box_projected(ground, FLOOR_SCALE));
-    return mb_write_obj(seen_only(m), path, "cave: rock mound with a blind tunnel along +z, on its floor at y = 0.5");
+    MeshBuilder seen = seen_only(m);
+    add_backdrop(seen);
+    return mb_write_obj(seen, path, "cave: rock mound with a blind tunnel along +z, on its floor at y = 0.5, sky wall behind");
 }

@@ -6,6 +6,12 @@
 // scalloped membrane, one copy a side so each face shows its own side.
 // It is seen 20 to 40 units away, turning about y, its origin near the
 // bottom of the frame, so it reaches well up above the origin.
+//
+// Both scenes show it nearly in profile, so its picture is its profile: every
+// vertex takes its texture coordinates from its height and its place along
+// z (dragon_profile_uv), one scale over body, head and wings, and the hide's
+// painter bakes the light of each place on the profile into the picture.
+#include "dragon.h"
 #include "fmath.h"
 #include "meshes.h"
 #include "shapes.h"
@@ -14,8 +20,18 @@
 #include <cmath>
 
 // ---- shape --------------------------------------------------------------------
-static const float SLATE_V_PER_UNIT = 0.35f;
+static const float SLATE_V_PER_UNIT = 0.35f;   // tubes' own coordinates, replaced by the profile's
 static const float WING_UV_SCALE = 0.16f;
+static const float SCALE = 1.25f;
+
+const DragonProfile DRAGON_PROFILE = {-13.2f, 9.2f, -3.8f, 11.4f};
+
+void dragon_profile_uv(Vec3 p, float *s, float *t)
+{
+    const DragonProfile &d = DRAGON_PROFILE;
+    *s = (p.z - d.z0) / (d.z1 - d.z0);
+    *t = (p.y - d.y0) / (d.y1 - d.y0);
+}
 
 // The spine from the tail's tip to the back of the head, with the section's
 // half-width and half-height at each point.
@@ -163,7 +179,7 @@ static void add_wing(MeshBuilder &m, float s)
     }
 }
 
-bool make_dragon(const std::string &path)
+MeshBuilder build_dragon()
 {
     MeshBuilder m;
     add_body(m);
@@ -172,6 +188,13 @@ bool make_dragon(const std::string &path)
     add_legs(m);
     add_wing(m, 1.0f);
     add_wing(m, -1.0f);
-    mb_scale(m, v3(1.25f, 1.25f, 1.25f));
-    return mb_write_obj(m, path, "dragon: facing +z, belly at the origin, wings raised");
+    mb_scale(m, v3(SCALE, SCALE, SCALE));
+    for (size_t i = 0; i < m.pos.size(); i++)
+        dragon_profile_uv(m.pos[i], &m.uv[2 * i], &m.uv[2 * i + 1]);
+    return m;
+}
+
+bool make_dragon(const std::string &path)
+{
+    return mb_write_obj(build_dragon(), path, "dragon: facing +z, belly at the origin, wings raised; picture its profile");
 }

@@ -1,9 +1,11 @@
-// The teleport gate: a bevelled ring in the xy plane with eight pylons, and a
-// vortex funnel filling it. The burst scene draws it with no transform of its
+// The teleport gate: a bevelled ring in the xy plane with eight pylons, a
+// vortex funnel filling it, and a halo round it, a flat annulus just behind
+// the ring that the gate's shader lights and fades out towards its edge. The burst scene draws it with no transform of its
 // own, around a balloon two units in front of the eye, so in its own
 // coordinates the gate stands 18 units ahead along -z and 9 units in radius:
-// from the origin it frames the view with a margin. Placed by the teleport
-// scenes 30 to 110 units away it reads as a great gate in the sky.
+// from the origin it frames the view with a margin, and its halo reaches past
+// the corners of the view. Placed by the teleport scenes 30 to 110 units away
+// it reads as a great gate in the sky, glowing.
 #include "fmath.h"
 #include "meshes.h"
 #include "shapes.h"
@@ -14,9 +16,13 @@
 static const float CENTRE_Z = -18.0f, RING_R = 9.0f;
 static const float TUBE_RX = 0.55f, TUBE_RZ = 0.9f;   // the ring's section: deep, not wide
 static const int PYLONS = 8;
+static const float HALO_R = 26.0f, HALO_BEHIND = 0.4f;
 // Texture layout: the funnel takes v 0 (centre) to 0.75 (rim), u once round;
-// the ring and pylons take the band v 0.78 to 1.
-static const float V_DISC = 0.75f, V_FRAME0 = 0.78f, V_FRAME1 = 1.0f;
+// the ring and pylons take the band v 0.78 to 1, kept a texel inside it so
+// that no read there blends with the funnel's heart across the picture's
+// wrap; the halo is marked by v = 0.77 (the gap between), u once round.
+static const float V_DISC = 0.75f, V_HALO = 0.77f;
+static const float V_FRAME0 = 0.78f + 1.0f / 512, V_FRAME1 = 1.0f - 1.0f / 512;
 
 // Tubes come with u round their section (0..1) and v along them; the frame
 // band wants the section across it and the length along u, which may repeat.
@@ -29,20 +35,55 @@ static void into_frame_band(MeshBuilder &m, size_t from)
     }
 }
 
+// The ring swept round the circle by hand, its frames radial and along z, so
+// that its last section is its first: the same positions and normals, the
+// picture one whole repeat further on. No seam shows where it closes.
 static void add_ring(MeshBuilder &m)
 {
-    size_t from = m.pos.size();
-    std::vector<Vec3> path;
-    std::vector<float> rx, rz;
     const int steps = 64;   // the rim's chords stay under half a pixel where the gate fills the view
+    const int sides = 8;
+    const float repeats = 16.0f;   // panels round the ring
+    uint32_t base = (uint32_t)m.pos.size();
     for (int k = 0; k <= steps; k++) {
-        float a = 2.0f * PI * k / steps;
-        path.push_back(v3(RING_R * std::cos(a), RING_R * std::sin(a), CENTRE_Z));
-        rx.push_back(TUBE_RZ);   // the frame's side axis lies along z here
-        rz.push_back(TUBE_RX);
+        float a = 2.0f * PI * (k % steps) / steps;
+        Vec3 radial = {dcos(a), dsin(a), 0.0f}, along_z = {0.0f, 0.0f, 1.0f};
+        for (int j = 0; j <= sides; j++) {
+            float b = 2.0f * PI * (j % sides) / sides, c = dcos(b), s = dsin(b);
+            Vec3 p = v3(0.0f, 0.0f, CENTRE_Z) + radial * (RING_R + TUBE_RX * s) + along_z * (TUBE_RZ * c);
+            Vec3 n = normalize(along_z * (c * TUBE_RX) + radial * (s * TUBE_RZ));
+            mb_vertex(m, p, n, repeats * k / steps, V_FRAME0 + (V_FRAME1 - V_FRAME0) * j / sides);
+        }
     }
-    add_tube(m, path, rx, rz, v3(1, 0, 0), TubeStyle{8, 1.0f, 1.0f / (2.0f * PI * RING_R) * 16.0f, false});
-    into_frame_band(m, from);
+    uint32_t w = sides + 1;
+    for (int k = 0; k < steps; k++)
+        for (int j = 0; j < sides; j++) {
+            uint32_t a = base + k * w + j, b = a + 1, c = a + w + 1, d = a + w;
+            mb_triangle_facing(m, a, b, c);
+            mb_triangle_facing(m, a, c, d);
+        }
+}
+
+// The halo: rings spaced wider outwards, facing the viewer, just behind the
+// ring's front so the ring and pylons cover its inner edge.
+static void add_halo(MeshBuilder &m)
+{
+    const int around = 48, rings = 12;
+    const float r0 = RING_R + 0.3f;
+    uint32_t base = (uint32_t)m.pos.size();
+    for (int j = 0; j <= rings; j++) {
+        float f = (float)j / rings, r = r0 + (HALO_R - r0) * f * (0.6f + 0.4f * f);
+        for (int k = 0; k <= around; k++) {
+            float a = 2.0f * PI * (k % around) / around;
+            Vec3 p = {r * dcos(a), r * dsin(a), CENTRE_Z - HALO_BEHIND};
+            mb_vertex(m, p, v3(0, 0, 1), (float)k / around, V_HALO);
+        }
+    }
+    for (int j = 0; j < rings; j++)
+        for (int k = 0; k < around; k++) {
+            uint32_t a = base + j * (around + 1) + k, b = a + 1, c = a + around + 2, d = a + around + 1;
+            mb_triangle_facing(m, a, b, c);
+            mb_triangle_facing(m, a, c, d);
+        }
 }
 
 static void add_pylons(MeshBuilder &m)
@@ -93,5 +134,6 @@ bool make_teleport(const std::string &path)
     add_funnel(m);
     add_ring(m);
     add_pylons(m);
-    return mb_write_obj(m, path, "teleport: gate of radius 9 standing 18 units along -z");
+    add_halo(m);   // last: drawn over what is behind it, under the ring and pylons
+    return mb_write_obj(m, path, "teleport: gate of radius 9 standing 18 units along -z, halo to 26");
 }

@@ -1,9 +1,12 @@
 // The monster's hide, wrapped round its spine: u = 0.5 is its face and
 // front, 0 and 1 its back and tail; v = 0 the soles, 1 the horn tips. A
-// moss-and-slate hide of small scales, a pale belly down the front, dark
-// spots along the back, clawed feet, bone horns, and on the face two amber
-// eyes with slit pupils and a mouth of small teeth, where the mesh puts them.
-// Front-lit shading is baked in (the front faces the viewer in its scenes).
+// hide of small scales in a dusky violet slate, the forest's opposite, so that
+// it stands out among the trees and over the canopy; a pale belly down the
+// front, dark spots along the back, clawed feet, bone horns, and on the face
+// two amber eyes with slit pupils and a mouth of small teeth, where the mesh
+// puts them. Front-lit shading is baked in (the front faces the viewer in its
+// scenes), with the sky's light from above: the head and shoulders lit, the
+// legs and feet in the shade of the body.
 #include <cmath>
 
 #include "fmath.h"
@@ -46,7 +49,7 @@ bool paint_monster_skin(const std::string &path)
         Cell sc = worley2(u * 64.0f, v * 56.0f, 801u, 0.8f, 64, 0);
         float scale = smoothstepf(0.0f, 0.18f, sc.edge);
         float mottle = fbm2_tile(u * 6.0f, v * 5.0f, 5, 802u, 6, 0);
-        Rgb back = mix(srgb8(46, 70, 64), srgb8(78, 102, 74), 0.5f + mottle);
+        Rgb back = mix(srgb8(62, 50, 80), srgb8(106, 88, 118), 0.5f + mottle);
         Rgb belly = mix(srgb8(170, 164, 128), srgb8(196, 184, 146), 0.5f + mottle);
         float bx = (u - 0.5f) / 0.16f, by = (v - 0.38f) / 0.26f;
         float b = 1.0f - smoothstepf(0.75f, 1.05f, std::sqrt(bx * bx + by * by) + 0.15f * mottle);
@@ -102,6 +105,7 @@ bool paint_monster_skin(const std::string &path)
         // Baked front light: the face and belly turned to the viewer are lit.
         col = col * (0.55f + 0.55f * front);
         col = col * back_relief(u, v, front);
+        col = col * (0.62f + 0.48f * smoothstepf(0.05f, 0.85f, v));
         return rgba(col, 1.0f);
     });
     return canvas_write_png(c, path, false, 5u);

@@ -133,6 +133,35 @@ void paint_sky(Canvas &c, float horizon, float top, float xscale, float xoffset,
         }
 }
 
+// Rolling forest ridges, far to near: each a silhouette of tree tops
+// fading towards the haze with distance.
+Rgb forest_ridges(float x, float y, float horizon, Rgb sky, uint32_t seed)
+{
+    // Above the highest ridge there is only sky.
+    if (y > horizon + 0.04f) return sky;
+    const int LAYERS = 5;
+    // Nearest first: the first ridge above the point hides those behind.
+    for (int i = LAYERS - 1; i >= 0; i--) {
+        float near = (float)i / (LAYERS - 1);            // 0 far, 1 near
+        float base = horizon - 0.015f - 0.075f * near * near * 3.2f;
+        float scale = 3.0f + 6.0f * (1.0f - near);
+        auto ridge_at = [&](float px) {
+            return base + (0.03f + 0.05f * near) * fbm2(px * scale * 0.3f + 10.0f * i, (float)i * 3.1f, 4, seed + i);
+        };
+        float ridge = ridge_at(x);
+        float treetops = (0.004f + 0.012f * near) * std::fabs(noise2(x * (60.0f + 80.0f * (1 - near)), (float)i, seed + 1u + i));
+        float top = ridge + treetops;
+        if (y > top) continue;
+        float haze = dpow(1.0f - near, 1.5f);
+        Rgb forest = mix(pal::pine(), pal::moss(), 0.25f + 0.25f * fbm2(x * 20.0f, y * 20.0f, 3, seed + 2u + i));
+        // Lit slopes face the upper left.
+        float slope = (ridge_at(x + 0.01f) - ridge_at(x - 0.01f)) / (0.03f + 0.05f * near);
+        forest = forest * (0.75f + 6.0f * clampf(-slope, -0.05f, 0.05f) + 0.2f * saturate((top - y) * 10.0f));
+        return mix(forest, mix(sky, pal::mist(), 0.3f), 0.85f * haze);
+    }
+    return sky;
+}
+
 Rgb evening_woods(Rgb sky, float x, float y, float horizon, Rgb glow, uint32_t seed)
 {
     for (int layer = 0; layer < 2; layer++) {

@@ -44,6 +44,11 @@ float cloud_density(float x, float y, uint32_t seed);
 // pictures shown mirrored there.
 void paint_sky(Canvas &c, float horizon, float top, float xscale, float xoffset, uint32_t seed, bool mirror_edges);
 
+// Rolling forest ridges under a sky colour at (x, y), far to near below the
+// frame height horizon, fading into the haze with distance; below the
+// nearest ridge its forest runs on. Returns sky above the highest ridge.
+Rgb forest_ridges(float x, float y, float horizon, Rgb sky, uint32_t seed);
+
 // Thin bands of evening cloud over a sky colour, lit from below by a sun
 // under the horizon: golden low down, rose higher up, their undersides
 // brightest where the sun (0 to 1) is strong. e is the height above the

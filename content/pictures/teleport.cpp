@@ -1,8 +1,8 @@
 // The teleport: inside the ring a funnel of swirling light (u once round,
 // v from the centre out to the rim at 0.75), a spiral of cool light arms
 // round a bright heart that the teleport's shader can spin; the ring and its
-// pylons (v 0.78 to 1, u along them, repeating) are dark plated metal with a
-// glowing seam and a lamp in every panel. The alpha is where the shader adds
+// pylons (v 0.78 to 1 less a texel at each end, u along them, repeating) are
+// dark plated metal with a glowing seam and a lamp in every panel. The alpha is where the shader adds
 // its own light: the funnel's heart, and the channel along the ring's band.
 #include <cmath>
 
@@ -28,9 +28,12 @@ static Rgb funnel(float u, float v)
     return col;
 }
 
+// Where the ring's band lies in v: as the gate's mesh maps its sections.
+static const float BAND0 = 0.78f + 1.0f / 512, BAND1 = 1.0f - 1.0f / 512;
+
 static Rgb ring(float u, float v)
 {
-    float w = (v - 0.78f) / 0.22f;  // 0..1 across the ring's band
+    float w = saturate((v - BAND0) / (BAND1 - BAND0));  // 0..1 across the ring's band
     float x = u;                     // one panel per repeat
     float shade = 0.55f + 0.45f * dsin(w * PI);  // the band is a rounded section
     Rgb metal = mix(srgb8(58, 64, 72), srgb8(104, 112, 118), 0.5f + 0.5f * noise2(x * 8.0f, w * 4.0f, 902u, 8, 0));
@@ -53,7 +56,7 @@ static float glow_at(float v)
         float r = std::fmin(v, 0.75f) / 0.75f;
         return dexp(-r * r / 0.015f);
     }
-    float w = (std::fmax(v, 0.78f) - 0.78f) / 0.22f;
+    float w = saturate((v - BAND0) / (BAND1 - BAND0));
     return dexp(-sq((w - 0.5f) / 0.09f));
 }
 

@@ -20,6 +20,7 @@
 #include "decimate.h"
 #include "manifest.h"
 #include "mesh3d.h"
+#include "dragon.h"
 #include "shapes.h"
 
 namespace {
@@ -226,23 +227,90 @@ float nearest_vertex(const Mesh3D *m, float x, float y, float z)
     return best;
 }
 
-// The jets start at the pods' exits, and the burst runs from the top down.
-TEST_F(GeneratedMeshes, BalloonNozzlesAtTheJetsAndBurstOrderTopDown)
+// The jets start at the pods' exits. The burst (the file's triangle order)
+// opens in the middle of the face the burst scene shows (the +x side, a
+// little turned): its first tenth lies round that place on screen, through
+// the balloon, front and back together, so the hole shows what is behind; the
+// basket and rigging hang below and go last.
+TEST_F(GeneratedMeshes, BalloonNozzlesAtTheJetsAndBurstTearsThroughFromTheFront)
 {
     Mesh3D *m = loadOBJ((first_dir + "/balloon.obj").c_str());
     ASSERT_NE(m, nullptr);
     EXPECT_LT(nearest_vertex(m, 0.4f, 0.1f, 0.1f), 0.06f);
     EXPECT_LT(nearest_vertex(m, -0.31f, -0.09f, -0.25f), 0.06f);
     int t = m->indices_len / 3, tenth = t / 10;
-    auto mean_y = [&](int from, int to) {
+    auto corner = [&](int k, int c, int axis) { return m->vertices[3 * m->indices[3 * k + c] + axis]; };
+    auto centre = [&](int k, int axis) { return (corner(k, 0, axis) + corner(k, 1, axis) + corner(k, 2, axis)) / 3; };
+    auto mean = [&](int from, int to, auto f) {
         double s = 0.0;
         for (int k = from; k < to; k++)
-            for (int c = 0; c < 3; c++)
-                s += m->vertices[3 * m->indices[3 * k + c] + 1];
-        return s / (3.0 * (to - from));
+            s += f(k);
+        return s / (to - from);
     };
-    EXPECT_GT(mean_y(0, tenth), mean_y(tenth, 2 * tenth));
-    EXPECT_GT(mean_y(4 * tenth, 5 * tenth), mean_y(t - tenth, t));
+    // On screen: across the view (which looks along -x, turned by 10 degrees) and up.
+    auto from_first_tear = [&](int k) {
+        double across = -0.174 * centre(k, 0) + 0.985 * centre(k, 2), up = centre(k, 1) - 0.22;
+        return std::sqrt(across * across + up * up);
+    };
+    EXPECT_LT(mean(0, tenth, from_first_tear), 0.5 * mean(0, 8 * tenth, from_first_tear));
+    auto in_front = [&](int k) { return centre(k, 0) > 0 ? 1.0 : 0.0; };
+    double front = mean(0, tenth, in_front);
+    EXPECT_GT(front, 0.25);   // the pod before the face adds to the front
+    EXPECT_LT(front, 0.75);
+    auto height = [&](int k) { return (double)centre(k, 1); };
+    EXPECT_GT(mean(4 * tenth, 5 * tenth, height), mean(t - tenth, t, height));
+    freeMesh3D(m);
+}
+
+// The dragon's picture is its profile: every vertex reads it where its height
+// and its place along z put it, one scale for body and wings alike, and the
+// whole dragon lies inside the picture (it is laid on once, not repeated).
+TEST_F(GeneratedMeshes, DragonReadsItsPictureAsItsProfile)
+{
+    Mesh3D *m = loadOBJ((first_dir + "/dragon.obj").c_str());
+    ASSERT_NE(m, nullptr);
+    const DragonProfile &d = DRAGON_PROFILE;
+    int off_profile = 0, outside = 0;
+    for (int v = 0; v < m->vertices_len / 3; v++) {
+        const float *p = m->vertices + 3 * v, *uv = m->texcoords + 2 * v;
+        float s = (p[2] - d.z0) / (d.z1 - d.z0), t = (p[1] - d.y0) / (d.y1 - d.y0);
+        off_profile += std::fabs(uv[0] - s) > 1e-4f || std::fabs(uv[1] - t) > 1e-4f;
+        outside += uv[0] < 0.0f || uv[0] > 1.0f || uv[1] < 0.0f || uv[1] > 1.0f;
+    }
+    EXPECT_EQ(off_profile, 0);
+    EXPECT_EQ(outside, 0);
+    freeMesh3D(m);
+}
+
+// The gate's ring closes on itself: its last section stands where its first
+// does, with the same normals, so no seam shows. And nothing of the gate
+// reads its picture within a texel of the top edge, where linear filtering
+// across the wrap would bring in the funnel's bright heart from the bottom row.
+TEST_F(GeneratedMeshes, GateRingClosesAndNothingReadsAcrossThePicturesWrap)
+{
+    Mesh3D *m = loadOBJ((first_dir + "/teleport.obj").c_str());
+    ASSERT_NE(m, nullptr);
+    int n = m->vertices_len / 3, near_wrap = 0;
+    std::map<std::vector<int>, std::vector<int>> at;   // ring vertices by position, to a micron
+    for (int v = 0; v < n; v++) {
+        const float *p = m->vertices + 3 * v;
+        float t = m->texcoords[2 * v + 1];
+        near_wrap += t > 1.0f - 1.0f / 1024;
+        float r = std::sqrt(p[0] * p[0] + p[1] * p[1]);
+        if (t > 0.78f && r > 8.4f && r < 9.6f && std::fabs(p[1]) < 1e-3f && p[0] > 0)
+            at[{(int)std::lround(p[0] * 1e4), (int)std::lround(p[2] * 1e4)}].push_back(v);
+    }
+    EXPECT_EQ(near_wrap, 0);
+    int seam = 0, unwelded = 0;
+    for (auto &kv : at) {
+        if (kv.second.size() < 2)
+            continue;
+        seam++;
+        const float *a = m->normals + 3 * kv.second[0], *b = m->normals + 3 * kv.second.back();
+        unwelded += std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]) + std::fabs(a[2] - b[2]) > 1e-4f;
+    }
+    EXPECT_GE(seam, 8) << "the ring's first and last sections share their places";
+    EXPECT_EQ(unwelded, 0);
     freeMesh3D(m);
 }
 

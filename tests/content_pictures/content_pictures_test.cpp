@@ -49,7 +49,7 @@ const PictureCase STATED[] = {
     {"granite_texture.png", 512, 512, 3, TILES},
     {"balloon_texture.png", 512, 512, 3, SCREEN},  // repeats in u only, by its gores
     {"monster_texture.png", 1024, 1024, 3, SCREEN},
-    {"swirlyslate_texture.png", 512, 512, 3, TILES},
+    {"swirlyslate_texture.png", 1024, 512, 3, SCREEN},  // the dragon's profile, laid on once
     {"forest_texture.png", 512, 512, 3, TILES},
     {"cloud_texture.png", 1024, 1024, 3, MIRRORED},
     {"leaf_texture.png", 512, 512, 3, TILES},

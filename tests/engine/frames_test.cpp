@@ -63,11 +63,6 @@ TEST_F(Frames, WritesEachAskedTimeUnderItsOwnName)
         EXPECT_EQ(p.w, 1024) << name;
         EXPECT_EQ(p.h, 768) << name;
     }
-    // A time on a bound: only the cleared frame.
-    Picture bound = load(dir + "/out/33.png");
-    for (int y = 0; y < 768; y += 7)
-        for (int x = 0; x < 1024; x += 7)
-            ASSERT_TRUE(near(bound.at(x, y), 107, 128, 140)) << x << "," << y;
     // The logo fills the middle from the start and grows over the corners:
     // at 0 s the top right still shows the clear colour, at 32 s no longer.
     Picture start = load(dir + "/out/0.png"), late = load(dir + "/out/32.png");

@@ -56,6 +56,28 @@ TEST_F(Player, FindsEveryRowByItsSceneAndByATimeInside)
     EXPECT_EQ(timeline_row_named(frame_copy_scene), 12);
 }
 
+// A frame clock's time exactly on a bound, which the timeline leaves to no
+// row, is drawn just inside the row it begins; the zoom's change of pictures
+// likewise, past it in the single precision the zoom compares in. Every
+// other time is drawn as asked.
+TEST_F(Player, AFrameOnABoundIsDrawnInTheRowItBegins)
+{
+    for (int row = 1; row < TIMELINE_ROWS; row++) {
+        double bound = timeline_rows[row].start;
+        SCOPED_TRACE(timeline_rows[row].scene);
+        drawPlayedFrame(bound, false);
+        EXPECT_GT(qx_frame_time, bound);
+        EXPECT_LT(qx_frame_time - bound, 1e-3);
+        EXPECT_EQ(timeline_row_at(qx_frame_time), row);
+    }
+    double eye = cue_mark("eye");
+    EXPECT_GT((float)frameTimeOffTheBounds(eye), (float)eye);
+    for (double t : {0.0, 16.0, 195.0 - 1 / 60.0, 245.0 + 1 / 60.0, 300.0}) {
+        drawPlayedFrame(t, false);
+        EXPECT_EQ(qx_frame_time, t);
+    }
+}
+
 // Whether the frame at t, drawn as played, changed the back buffer's pixels.
 bool draws_pixels(double t, bool full)
 {
@@ -82,7 +104,7 @@ TEST_F(Player, FramesPlayedOnlyForStateDrawNoPixelsButTheScreenCopysDo)
         {16, false, false}, {16, true, true},    // the logo
         {200, false, false}, {200, true, true},  // sideview
         {152.5, false, true}, {165, false, true},  // the screen copy, from its start to its end
-        {152, false, false}, {165.5, false, false},  // its bounds are not in it
+        {152, false, true}, {165.5, false, false},  // its start is drawn in it, its end in the next
     };
     for (const auto &c : cases) {
         EXPECT_EQ(frameNeedsPixels(c.t), c.drawn && !c.full) << "t " << c.t;
