@@ -11,12 +11,16 @@
 // Each line also gives the passes of the driver's code generator (LLVM's
 // optimisation passes and machine-code emission) that ran inside the call and
 // their milliseconds: llvmpipe builds a shader variant at the first draw with
-// a state it has not seen, and that time is part of the call's.
+// a state it has not seen, and that time is part of the call's. An occlusion
+// query is part of that state, so with NIMBORA_DRAW_FIRST set (the first
+// frame of a scene, where what is built matters) no pixels are counted and
+// each draw runs as the demo runs it: "passed - covered -".
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/glx.h>
 #include <dlfcn.h>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 // ---- state ------------------------------------------------------------------
@@ -83,6 +87,12 @@ extern "C" void *LLVMGetPointerToGlobal(void *engine, void *global)
 
 static bool watching() { return !glIsEnabled(GL_SCISSOR_TEST); }
 
+static bool counting()
+{
+    static const bool first = getenv("NIMBORA_DRAW_FIRST") != nullptr;
+    return !first;
+}
+
 static void start_queries()
 {
     if (query)
@@ -113,10 +123,20 @@ extern "C" void glDrawElements(GLenum mode, GLsizei count, GLenum type, const vo
         draw(mode, count, type, indices);
         return;
     }
-    start_queries();
     GLint program, depth_func;
     GLboolean depth_mask;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    if (!counting()) {
+        glFinish();
+        reset_jit();
+        double t0 = now_ms();
+        draw(mode, count, type, indices);
+        glFinish();
+        printf("draw %d program %d indices %d passed - covered - ms %.2f jit %d %.2f\n", draw_number++, program,
+               count, now_ms() - t0, jit_count, jit_ms);
+        return;
+    }
+    start_queries();
     glFinish();
     reset_jit();
     double t0 = now_ms();

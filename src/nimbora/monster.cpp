@@ -173,7 +173,7 @@ void monster_viewpoint(float start, float now)
 // state of its own, so the copy works from whichever frame comes first. The
 // copy is read texel for texel where the pane is whole, so nearest shows the
 // frame as sharp as it was drawn, and the shards move and tip by whole texels,
-// at a sixth less of the glass's cost than filtered reads.
+// at a fifth less of the glass's cost than filtered reads.
 void dramatic_event(float start, float now)
 {
     float d = now - start;
