@@ -2,12 +2,14 @@
 // LD_PRELOAD, it wraps glXSwapBuffers and, after each swap returns, writes one
 // line to the file named by NIMBORA_SWAP_TIMES:
 //
-//   SWAP_NS CLOCK_US JIT_COUNT JIT_NS
+//   SWAP_NS CLOCK_US JIT_COUNT JIT_NS READ_NS
 //
 // SWAP_NS is the monotonic clock after the swap, in nanoseconds. CLOCK_US is
 // the last wall-clock reading (gettimeofday, in microseconds) the swapping
 // thread took before the swap: the demo reads its clock once a frame, so this
-// is the frame's own demo time plus the start. JIT_COUNT and JIT_NS count the
+// is the frame's own demo time plus the start; READ_NS is the monotonic clock
+// at that reading (-1 without one), which times the first frame, the one with
+// no swap before it. JIT_COUNT and JIT_NS count the
 // passes of the driver's code generator (LLVM's optimisation passes and its
 // machine-code emission) that ran since the last swap, and their time: the
 // shader variants llvmpipe builds at the first draw with a new state.
@@ -35,6 +37,7 @@ static FILE *times;  // opened at the first swap, so a launcher never makes the 
 static bool tried;
 static char buffer[8 << 20];
 static long long last_clock_us = -1;  // the main thread's last gettimeofday
+static long long last_read_ns = -1;   // and the monotonic clock at it
 static long long start_us = -1;       // its reading before the music opened
 static int jit_count;                 // code-generator passes since the last swap
 static long long jit_ns;
@@ -76,7 +79,7 @@ extern "C" void glXSwapBuffers(Display *display, GLXDrawable drawable)
     }
     if (!times)
         return;
-    fprintf(times, "%lld %lld %d %lld\n", monotonic_ns(), last_clock_us, jit_count, jit_ns);
+    fprintf(times, "%lld %lld %d %lld %lld\n", monotonic_ns(), last_clock_us, jit_count, jit_ns, last_read_ns);
     jit_count = 0;
     jit_ns = 0;
 }
@@ -86,8 +89,10 @@ extern "C" int gettimeofday(struct timeval *__restrict tv, void *__restrict tz) 
     typedef int (*Gettimeofday)(struct timeval *, void *);
     static Gettimeofday get = (Gettimeofday)real("gettimeofday");
     int result = get(tv, tz);
-    if (result == 0 && main_thread())
+    if (result == 0 && main_thread()) {
         last_clock_us = (long long)tv->tv_sec * 1000000 + tv->tv_usec;
+        last_read_ns = monotonic_ns();
+    }
     return result;
 }
 

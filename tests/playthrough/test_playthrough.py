@@ -36,7 +36,7 @@ class Shim(unittest.TestCase):
                     lines = f.read().splitlines()
                 # No music is opened, so there is no "start" line: one line a swap.
                 self.assertEqual(len(lines), n)
-                self.assertTrue(all(re.fullmatch(r"[0-9]+ (-1|[0-9]+) [0-9]+ [0-9]+", l) for l in lines),
+                self.assertTrue(all(re.fullmatch(r"[0-9]+ -1 [0-9]+ [0-9]+ -1", l) for l in lines),
                                 lines[:3])
                 fields = [[int(x) for x in l.split()] for l in lines]
                 stamps = [f[0] for f in fields]
@@ -44,7 +44,6 @@ class Shim(unittest.TestCase):
                 # The program never reads the wall clock. The driver builds its
                 # code for the first triangle and uses it again after, so only
                 # the first swap counts passes, with time in them.
-                self.assertTrue(all(f[1] == -1 for f in fields))
                 self.assertGreater(fields[0][2], 0)
                 self.assertGreater(fields[0][3], 0)
                 self.assertTrue(all(f[2] == 0 and f[3] == 0 for f in fields[1:]), fields[:3])
@@ -83,11 +82,14 @@ class ShortPlay(unittest.TestCase):
             self.assertRegex(lines[0], r"^start [0-9]+$")
             self.assertEqual(len(lines) - 1, swaps)
             start = int(lines[0].split()[1])
-            clocks = [int(l.split()[1]) for l in lines[1:]]
-            # Each frame's clock reading comes after the start and after the one before.
+            fields = [[int(x) for x in l.split()] for l in lines[1:]]
+            clocks = [f[1] for f in fields]
+            # Each frame's clock reading comes after the start and after the one
+            # before, and each frame's swap after its reading.
             self.assertEqual(clocks, sorted(clocks))
             self.assertGreater(clocks[0], start)
             self.assertLess(clocks[-1] - start, 6e6)
+            self.assertTrue(all(0 < f[0] - f[4] < 1e9 for f in fields), fields[:3])
             rows = re.findall(r"^\| ([0-9]+)-([0-9]+) \| ([0-9]+) \| ([0-9.]+) \| ([0-9.]+) \| ([0-9]+) \| ([0-9]+) \|$",
                               out, re.M)
             self.assertGreaterEqual(len(rows), 2, out)
@@ -95,7 +97,7 @@ class ShortPlay(unittest.TestCase):
             self.assertEqual([(int(a), int(b)) for a, b, *_ in rows],
                              [(i, i + 1) for i in range(len(rows))])
             frames = [int(r[2]) for r in rows]
-            self.assertEqual(sum(frames), swaps - 1)  # a frame lies between two swaps
+            self.assertEqual(sum(frames), swaps)  # the first frame timed from its clock reading
             for _, _, n, fps, longest, over, over2 in rows:
                 self.assertGreater(float(fps), 0)
                 # The longest frame is at least the mean one (each figure rounded to 0.1).
@@ -104,7 +106,7 @@ class ShortPlay(unittest.TestCase):
                 self.assertLessEqual(int(over), int(n))
             total = re.search(r"^\| all \| ([0-9]+) \| ([0-9.]+) \| ([0-9.]+) \| ([0-9]+) \| ([0-9]+) \|$", out, re.M)
             self.assertIsNotNone(total, out)
-            self.assertEqual(int(total.group(1)), swaps - 1)
+            self.assertEqual(int(total.group(1)), swaps)
             self.assertEqual(float(total.group(3)), max(float(r[4]) for r in rows))
             self.assertEqual(int(total.group(4)), sum(int(r[5]) for r in rows))
             self.assertEqual(int(total.group(5)), sum(int(r[6]) for r in rows))
