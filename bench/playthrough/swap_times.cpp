@@ -49,7 +49,14 @@ static long long monotonic_ns()
     return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
-static bool main_thread() { return syscall(SYS_gettid) == getpid(); }
+// Asked once a thread: the sound server's threads read the clock often.
+static bool main_thread()
+{
+    static thread_local int is_main = -1;
+    if (is_main < 0)
+        is_main = syscall(SYS_gettid) == getpid();
+    return is_main;
+}
 
 static void *real(const char *name) { return dlsym(RTLD_NEXT, name); }
 
