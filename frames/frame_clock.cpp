@@ -21,3 +21,8 @@ void setFrameTime(double t)
 {
     qx_frame_time = t;
 }
+
+void holdTime(double t)
+{
+    qx_frame_time = t;
+}

@@ -7,4 +7,4 @@
 extern double qx_frame_time;     // the demo time getTimeInterval reports
 extern int qx_frame_clock_starts;  // how many times startTime ran
 
-void setFrameTime(double t);
+void setFrameTime(double t);  // the same as holdTime

@@ -1,8 +1,8 @@
 #include "frame_player.h"
 
-#include "frame_clock.h"
 #include "glapi.h"
 #include "nimbora.h"
+#include "qx_time.h"
 
 const char frame_copy_scene[] = "dramatic_event";
 
@@ -28,7 +28,7 @@ void drawPlayedFrame(double t, bool full)
     full = full || frameNeedsPixels(t);
     if (!full)
         glEnable(GL_SCISSOR_TEST);
-    setFrameTime(t);
+    holdTime(t);
     draw_nimbora();
     if (!full)
         glDisable(GL_SCISSOR_TEST);

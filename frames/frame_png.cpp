@@ -9,26 +9,6 @@
 #include <cstring>
 #include <vector>
 
-#include "glapi.h"
-
-void readFrame(int width, int height, uint8_t *rgb)
-{
-    // RGBA rows are always 4-byte aligned, so the pack alignment, which the
-    // demo never sets, can stay at its default.
-    std::vector<uint8_t> rgba((size_t)width * height * 4);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    for (int y = 0; y < height; y++) {
-        const uint8_t *src = &rgba[(size_t)(height - 1 - y) * width * 4];  // GL's rows start at the bottom
-        uint8_t *dst = &rgb[(size_t)y * width * 3];
-        for (int x = 0; x < width; x++) {
-            dst[3 * x] = src[4 * x];
-            dst[3 * x + 1] = src[4 * x + 1];
-            dst[3 * x + 2] = src[4 * x + 2];
-        }
-    }
-}
-
 static void report_png_error(png_structp png, png_const_charp message)
 {
     printf("frames: cannot write %s: %s\n", (const char *)png_get_error_ptr(png), message);

@@ -1,10 +1,6 @@
-// Reading the frame back and writing it as a PNG picture.
+// Writing a frame as a PNG picture (frame_canvas reads it back).
 #pragma once
 #include <cstdint>
-
-// Reads the back buffer (before the swap) as 8-bit RGB rows, top row first,
-// into rgb (width * height * 3 bytes). Changes no GL state the demo uses.
-void readFrame(int width, int height, uint8_t *rgb);
 
 // Writes 8-bit RGB rows, top row first, as a PNG file. Prints one line and
 // returns false when the file cannot be written.

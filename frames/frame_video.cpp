@@ -15,6 +15,8 @@
 
 extern char **environ;
 
+static const char VIDEO_CRF[] = "10";
+
 // ---- the running capture ----
 static pid_t video_pid = -1;
 static int video_fd = -1;      // the write end of ffmpeg's standard input
@@ -47,14 +49,17 @@ bool openVideo(const char *out_path, const char *soundtrack, int width, int heig
     video_frame_bytes = (size_t)width * height * 4;
     std::string size = std::to_string(width) + "x" + std::to_string(height);
     std::string rate = std::to_string(fps);
-    // CRF 18 keeps the frames close to the renderer's (about 40 dB on the
-    // demo's pictures); the sound is the soundtrack re-encoded, stereo.
+    // H.264 High and AAC, as party rules ask for. The quality is constant:
+    // CRF VIDEO_CRF keeps the frames close to the renderer's, and at 1920 x
+    // 1080 gives the whole demo well over the 8 Mbit/s that 1080p entries
+    // are asked to carry. The sound is the soundtrack re-encoded, stereo.
     std::vector<std::string> args = {
         "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
         "-f", "rawvideo", "-pix_fmt", "rgba", "-s", size, "-framerate", rate, "-i", "pipe:0",
         "-i", soundtrack, "-map", "0:v:0", "-map", "1:a:0",
-        "-vf", "vflip", "-c:v", "libx264", "-preset", "fast", "-crf", "18", "-pix_fmt", "yuv420p",
-        "-c:a", "aac", "-b:a", "192k", "-ac", "2",
+        "-vf", "vflip", "-c:v", "libx264", "-profile:v", "high", "-preset", "fast",
+        "-crf", VIDEO_CRF, "-pix_fmt", "yuv420p",
+        "-c:a", "aac", "-b:a", "256k", "-ac", "2",
         "-movflags", "+faststart", "-f", "mp4", video_part};
     std::vector<char *> argv;
     for (std::string &a : args)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_canvas.h"
 #include "frame_player.h"
 #include "frame_png.h"
 #include "frame_progress.h"
@@ -25,11 +26,12 @@ enum { FRAME_W = 1024, FRAME_H = 768 };
 enum { TILE_W = FRAME_W / 4, TILE_H = FRAME_H / 4, TILE_GAP = 4, LABEL_BAND = 12, SHEET_COLS = 6 };
 
 static const char usage_text[] =
-    "usage: nimbora-frames [--fps N] [--out DIR T...] [--sheet FILE.png]\n"
-    "       nimbora-frames --video FILE.mp4 [--fps 30]\n"
+    "usage: nimbora-frames [--fps N] [--size WxH] [--supersample N] [--out DIR T...]\n"
+    "       nimbora-frames [--fps N] --sheet FILE.png\n"
+    "       nimbora-frames --video FILE.mp4 [--fps 30] [--size WxH] [--supersample N]\n"
     "Run from the demo's directory (data/ and shaders/ beside it), with a display.\n"
     "Plays the timeline from demo time 0 at a fixed step, so every frame sees the\n"
-    "state a real run at that frame rate would have left, and writes 1024x768 frames.\n"
+    "state a real run at that frame rate would have left, and writes its frames.\n"
     "  --out DIR T...    write DIR/T.png for each demo time T (seconds, T >= 0),\n"
     "                    named exactly as T is written: 16.png, 150.5.png\n"
     "  --sheet FILE.png  write a contact sheet: one labelled frame from the middle\n"
@@ -39,6 +41,11 @@ static const char usage_text[] =
     "                    it ends where data/sorrelune.ogg ends\n"
     "  --fps N           frames per second of the play-through (default 60;\n"
     "                    a video is made at 60 or 30)\n"
+    "  --size WxH        frames of that size (default 1024x768): the 4:3 picture\n"
+    "                    as large as it fits, centred, black bars beside it\n"
+    "                    (1920x1080 holds it 1440x1080)\n"
+    "  --supersample N   draw the picture N times larger each way (1 to 4) and\n"
+    "                    filter it down, for smooth edges (default 1)\n"
     "  --help            this text\n"
     "A frame at a time off the step takes the place of the step's frame before it,\n"
     "so the number of frames drawn is that of a real run.\n";
@@ -57,6 +64,7 @@ static const char soundtrack_path[] = "data/sorrelune.ogg";
 static const char *sheet_path;
 static const char *video_path;
 static std::vector<Shot> shots;
+static Canvas canvas;  // the frames' size and the picture inside them
 static std::vector<uint8_t> frame_rgb;
 static std::vector<uint8_t> sheet_rgb;
 static int sheet_w, sheet_h;
@@ -67,6 +75,23 @@ static bool parse_time(const char *text, double *t)
     errno = 0;
     *t = strtod(text, &end);
     return end != text && *end == '\0' && errno == 0 && std::isfinite(*t) && *t >= 0;
+}
+
+// "WxH", two whole numbers.
+static bool parse_size(const char *text, int *w, int *h)
+{
+    char *end;
+    errno = 0;
+    long a = strtol(text, &end, 10);
+    if (end == text || *end != 'x' || errno)
+        return false;
+    const char *second = end + 1;
+    long b = strtol(second, &end, 10);
+    if (end == second || *end || errno || a < 1 || b < 1 || a > 65535 || b > 65535)
+        return false;
+    *w = (int)a;
+    *h = (int)b;
+    return true;
 }
 
 // The time inside each row that its tile shows: the middle of the window; the
@@ -118,7 +143,7 @@ static bool take(const Shot &shot)
         return true;
     }
     std::string path = shot.dir + "/" + shot.name + ".png";
-    if (!writePNG(path.c_str(), FRAME_W, FRAME_H, frame_rgb.data()))
+    if (!writePNG(path.c_str(), canvas.width, canvas.height, frame_rgb.data()))
         return false;
     printf("frames: wrote %s\n", path.c_str());
     return true;
@@ -132,12 +157,12 @@ static bool play(int fps)
     std::stable_sort(shots.begin(), shots.end(),
                      [](const Shot &a, const Shot &b) { return a.t < b.t; });
     FramePlayer player = startPlayer(fps);
-    frame_rgb.resize((size_t)FRAME_W * FRAME_H * 3);
+    frame_rgb.resize((size_t)canvas.width * canvas.height * 3);
     bool ok = true;
     for (size_t next = 0; next < shots.size();) {
         double t = shots[next].t;
         playFrameAt(&player, t);
-        readFrame(FRAME_W, FRAME_H, frame_rgb.data());
+        readCanvas(canvas, frame_rgb.data(), 3, true);
         for (; next < shots.size() && shots[next].t == t; next++)
             ok = take(shots[next]) && ok;
         glXSwapBuffers(qx_frame_display, qx_frame_window);
@@ -153,18 +178,17 @@ static bool record(int fps)
     if (seconds < 0)
         return false;
     long total = lround(seconds * fps);
-    if (!openVideo(video_path, soundtrack_path, FRAME_W, FRAME_H, fps))
+    if (!openVideo(video_path, soundtrack_path, canvas.width, canvas.height, fps))
         return false;
-    std::vector<uint8_t> rgba((size_t)FRAME_W * FRAME_H * 4);
-    glReadBuffer(GL_BACK);
+    std::vector<uint8_t> rgba((size_t)canvas.width * canvas.height * 4);
     startProgress(total, fps);
     FramePlayer player = startPlayer(fps);
     bool ok = true;
     long k = 0;
     for (; k < total && ok; k++) {
         playStep(&player, true);
-        // Rows come bottom first; ffmpeg turns them over.
-        glReadPixels(0, 0, FRAME_W, FRAME_H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        // Rows go bottom first, as GL reads them; ffmpeg turns them over.
+        readCanvas(canvas, rgba.data(), 4, false);
         glXSwapBuffers(qx_frame_display, qx_frame_window);
         ok = writeVideoFrame(rgba.data());
         showProgress(k + 1);
@@ -183,6 +207,7 @@ static bool record(int fps)
 int main(int argc, char **argv)
 {
     int fps = 60;
+    int width = FRAME_W, height = FRAME_H, supersample = 1;
     int i = 1;
     for (; i < argc; i++) {
         if (!strcmp(argv[i], "--help")) {
@@ -196,6 +221,20 @@ int main(int argc, char **argv)
                 return 2;
             }
             fps = (int)n;
+        } else if (!strcmp(argv[i], "--size") && i + 1 < argc) {
+            if (!parse_size(argv[++i], &width, &height)) {
+                printf("frames: --size wants WxH, two whole numbers, not %s\n", argv[i]);
+                return 2;
+            }
+        } else if (!strcmp(argv[i], "--supersample") && i + 1 < argc) {
+            char *end;
+            long n = strtol(argv[++i], &end, 10);
+            if (*end || n < 1 || n > CANVAS_MAX_SUPERSAMPLE) {
+                printf("frames: --supersample wants a whole number from 1 to %d, not %s\n",
+                       CANVAS_MAX_SUPERSAMPLE, argv[i]);
+                return 2;
+            }
+            supersample = (int)n;
         } else if (!strcmp(argv[i], "--video") && i + 1 < argc) {
             video_path = argv[++i];
         } else if (!strcmp(argv[i], "--sheet") && i + 1 < argc) {
@@ -231,11 +270,27 @@ int main(int argc, char **argv)
         fputs(usage_text, stdout);
         return 2;
     }
+    if (sheet_path && (width != FRAME_W || height != FRAME_H || supersample != 1)) {
+        printf("frames: a sheet is made of %dx%d frames; give --size and --supersample to --out "
+               "or --video\n", FRAME_W, FRAME_H);
+        return 2;
+    }
+    if (!planCanvas(width, height, supersample, &canvas)) {
+        printf("frames: cannot draw %dx%d frames at %dx supersampling: the picture must be 4x3 "
+               "or more, and at most %d pixels a side when supersampled\n",
+               width, height, supersample, CANVAS_MAX_SIDE);
+        return 2;
+    }
     if (sheet_path)
         add_sheet_shots();
 
     if (!openFrameWindow(FRAME_W, FRAME_H))
         return 1;
+    if (!openCanvas(canvas, FRAME_W, FRAME_H)) {
+        closeFrameWindow();
+        return 1;
+    }
+    // The demo itself is always set up for its own 1024 x 768 screen.
     init_nimbora(FRAME_W, FRAME_H);
     bool ok = video_path ? record(fps) : play(fps);
     if (sheet_path) {
@@ -244,6 +299,7 @@ int main(int argc, char **argv)
             printf("frames: wrote %s\n", sheet_path);
     }
     free_nimbora();
+    closeCanvas();
     closeFrameWindow();
     return ok ? 0 : 1;
 }

@@ -60,6 +60,9 @@
 // ---- the monster's movement weights, read after the programs are built ----
 #define NIMBORA_WEIGHTS_FILE "monster_attr.txt"
 
+// ---- the soundtrack, rendered by the synthesizer, opened after the load ----
+#define NIMBORA_SOUNDTRACK_FILE "sorrelune.ogg"
+
 // ---- programs: PROGRAM(global, first file, second file or nullptr) ----
 // Created in line order from the files' shader objects, attached in the
 // given order. Each file is compiled once, just before the first program

@@ -9,7 +9,9 @@
 #include "glapi.h"
 #include "manifest.h"
 
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -66,12 +68,17 @@ static bool push_index(uint32_t **array, int32_t *len, uint32_t value)
 }
 
 // The 0-based vertex number of a face field: its leading decimal integer
-// minus one. 0, negative (relative) numbers and garbage give BAD_ENTRY.
+// (after blanks and a plus sign, as strtoll reads it) minus one. 0, negative
+// (relative) numbers and garbage give BAD_ENTRY. Read with from_chars, not
+// strtoll: a newer glibc's headers turn strtoll into a symbol older glibcs
+// lack (GLIBC_2.38), and the demo must run on those.
 static uint32_t face_entry(const char *field)
 {
-    errno = 0;
-    long long n = strtoll(field, nullptr, 10);
-    if (errno == ERANGE || n < 1 || n > (long long)UINT32_MAX - 1) return BAD_ENTRY;
+    while (isspace((unsigned char)*field)) field++;
+    if (*field == '+' && field[1] != '-') field++;
+    long long n = 0;
+    std::from_chars_result r = std::from_chars(field, field + strlen(field), n);
+    if (r.ec != std::errc() || n < 1 || n > (long long)UINT32_MAX - 1) return BAD_ENTRY;
     return (uint32_t)(n - 1);
 }
 

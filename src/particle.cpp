@@ -10,6 +10,7 @@
 
 // ---- the jets' shared state ----
 GLuint particletex;  // the sprite of every jet; each setup loads it anew
+float picture_scale = 1;  // set by whoever sizes the picture
 
 #define NIMBORA_SPRITE_PATH(global, file, recipe) "data/" file
 static const char SPRITE_PATH[] = NIMBORA_SPRITES(NIMBORA_SPRITE_PATH);
@@ -66,7 +67,7 @@ void drawParticle(float now, float sx, float sy, float sz, float ex, float ey, f
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnable(GL_POINT_SPRITE);
-    glPointSize(9);
+    glPointSize(9 * picture_scale);
     glBindTexture(GL_TEXTURE_2D, particletex);
     for (unsigned i = 0; i < PARTICLE_COUNT; i++) {
         float m = (now - jet->births[i]) / jet->lifetimes[i];  // the share of the flight done

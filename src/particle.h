@@ -18,6 +18,13 @@ struct Particle {
 
 extern GLuint particletex;  // the sprite every jet draws with
 
+// The sprites' size in pixels is that of a picture of PICTURE_LINES lines;
+// a picture drawn at another height scales it by picture_scale (its height
+// over PICTURE_LINES, 1 at the demo's own size), so they cover the same
+// share of the picture at any size.
+enum { PICTURE_LINES = 768 };
+extern float picture_scale;
+
 // The arrays belong to the record; freeParticle releases them.
 Particle setupParticle(float time, float sx, float sy, float sz, float ex, float ey, float ez);
 void createParticle(Particle *jet, unsigned i, float time, float sx, float sy, float sz,

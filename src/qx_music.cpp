@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,7 @@ static char *qx_audio_buffer;           // one period, S16_LE interleaved
 static long qx_periods_written;         // periods the device took, for the refill's pacing
 static bool qx_stream_failed;           // a decoder error has been reported once
 static bool qx_device_failed;           // a write failed past recovery: the refill gives up
+static long qx_recovered_at = -1;       // qx_periods_written when the device was last recovered
 
 static pthread_t qx_refill_thread;
 static bool qx_refill_started;
@@ -169,6 +171,29 @@ error:
     qx_audio = nullptr;
 }
 
+bool SeekMusic(double seconds)
+{
+    if (!qx_music_open || seconds <= 0)
+        return qx_music_open;
+    vorbis_info *info = ov_info(&qx_music, -1);
+    ogg_int64_t frame = info ? (ogg_int64_t)llround(seconds * info->rate) : 0;
+    if (!info || frame >= ov_pcm_total(&qx_music, -1) || ov_pcm_seek(&qx_music, frame) != 0) {
+        qx_isrunning.store(false);  // nothing of the music is left to play
+        return false;
+    }
+    return true;
+}
+
+double MusicSeconds(const char *path)
+{
+    OggVorbis_File vf;
+    if (ov_fopen(path, &vf) != 0)
+        return -1;
+    double seconds = ov_time_total(&vf, -1);
+    ov_clear(&vf);
+    return seconds > 0 ? seconds : -1;
+}
+
 // A write that failed on an underrun (or a suspend) is recovered and the same
 // period written again, so the stream goes on where it stopped. A device that
 // fails otherwise is given up: the demo goes on without sound.
@@ -222,11 +247,19 @@ void PlayingCallback(snd_pcm_t *handle)
 {
     snd_pcm_sframes_t avail = snd_pcm_avail_update(handle);
     if (avail < 0) {
+        // A device whose server is gone (PipeWire's own plugin) takes the
+        // recovery and fails again at once: failing again before a period
+        // could be written is a failed recovery, and the device is given up.
+        if (qx_recovered_at == qx_periods_written) {
+            qx_device_failed = true;
+            return;
+        }
         printf("update error: %s\n", snd_strerror((int)avail));
         fflush(stdout);
         // Recovered, the next wake-up refills it; a device that cannot be is given up.
         if (snd_pcm_recover(handle, (int)avail, 1) < 0)
             qx_device_failed = true;
+        qx_recovered_at = qx_periods_written;
         return;
     }
     // A device that takes sound faster than it plays it (ALSA's null device)
@@ -368,6 +401,7 @@ void FreeMusic()
     qx_music_file = nullptr;
     qx_frames = 128;
     qx_periods_written = 0;
+    qx_recovered_at = -1;
     qx_stream_failed = false;
     qx_device_failed = false;
 }

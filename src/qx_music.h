@@ -8,8 +8,16 @@
 #include <alsa/asoundlib.h>
 
 void InitMusic(const char *path);
+// Moves the decoder to `seconds` into the stream, to the sample; before
+// AsyncPlay (the refill then owns the decoder). A place at or past the end of
+// the stream ends the music: it clears qx_isrunning and returns false.
+bool SeekMusic(double seconds);
 void AsyncPlay();
 void FreeMusic();
+
+// The length of the soundtrack at path in seconds, read without opening a
+// device; -1 when it cannot be read.
+double MusicSeconds(const char *path);
 
 // The refill, on the refill thread after AsyncPlay. PlayingMusic decodes one
 // period and writes it to `handle`; PlayingCallback writes whole periods while

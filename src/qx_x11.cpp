@@ -1,9 +1,13 @@
 #include "qx_x11.h"
 
+#include "qx_x11_mode.h"
+
 #include <X11/Xatom.h>
 #include <GL/gl.h>
 #include <cstdio>
 #include <cstdlib>
+
+#include "particle.h"
 
 // ---- module globals ----
 Display *qx_display;
@@ -14,6 +18,7 @@ int qx_orig_size;
 short qx_orig_rate;
 Rotation qx_rotation;
 Atom qx_wm_delete;
+ScreenWay qx_screen_way = SCREEN_SWITCH;
 
 // The picture's rectangle in the window (x, y, width, height), which is the GL
 // viewport; bars when it leaves part of the window uncovered.
@@ -59,6 +64,10 @@ void CreateScene(int width, int height)
         fail("cannot create an OpenGL context");
 
     Window root = RootWindow(qx_display, qx_visual->screen);
+    if (qx_screen_way == SCREEN_AS_IS) {
+        width = DisplayWidth(qx_display, qx_visual->screen);
+        height = DisplayHeight(qx_display, qx_visual->screen);
+    }
     XSetWindowAttributes swa = {};
     swa.colormap = XCreateColormap(qx_display, root, qx_visual->visual, AllocNone);
     swa.border_pixel = 0;
@@ -69,21 +78,28 @@ void CreateScene(int width, int height)
                               CWBorderPixel | CWEventMask | CWColormap, &swa);
 
     // Full screen from the start: the window manager reads the state at map time.
-    Atom fullscreen = XInternAtom(qx_display, "_NET_WM_STATE_FULLSCREEN", False);
-    Atom state = XInternAtom(qx_display, "_NET_WM_STATE", False);
-    XChangeProperty(qx_display, qx_window, state, XA_ATOM, 32, PropModeReplace,
-                    (unsigned char *)&fullscreen, 1);
+    if (qx_screen_way != SCREEN_WINDOW) {
+        Atom fullscreen = XInternAtom(qx_display, "_NET_WM_STATE_FULLSCREEN", False);
+        Atom state = XInternAtom(qx_display, "_NET_WM_STATE", False);
+        XChangeProperty(qx_display, qx_window, state, XA_ATOM, 32, PropModeReplace,
+                        (unsigned char *)&fullscreen, 1);
+    } else {
+        XStoreName(qx_display, qx_window, "Nimbora");
+    }
     // A close request (Alt-F4) ends the demo like Escape, so the mode is restored.
     qx_wm_delete = XInternAtom(qx_display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(qx_display, qx_window, &qx_wm_delete, 1);
 
-    HideCursor();
-    SetScreenSize(width, height);
+    if (qx_screen_way != SCREEN_WINDOW)
+        HideCursor();
+    if (qx_screen_way == SCREEN_SWITCH)
+        SetScreenSize(width, height);
     if (!glXMakeCurrent(qx_display, qx_window, context))
         fail("cannot make the OpenGL context current");
     // GL's first viewport is the whole window, at the size it was made.
     qx_picture[2] = width;
     qx_picture[3] = height;
+    FitPicture(width, height);  // no GL call where the window is 4:3
     XMapWindow(qx_display, qx_window);
 
     glClearColor(0, 0, 0, 0);
@@ -106,6 +122,15 @@ void SetScreenSize(int width, int height)
     }
     qx_orig_size = XRRConfigCurrentConfiguration(qx_screen_conf, &qx_rotation);
     qx_orig_rate = XRRConfigCurrentRate(qx_screen_conf);
+    // A whole-screen switch would turn the other monitors off, and setting
+    // the old size back leaves them off: one monitor is switched instead.
+    if (SwitchOneMonitor(qx_window, width, height)) {
+        XRRFreeScreenConfigInfo(qx_screen_conf);
+        qx_screen_conf = nullptr;
+        return;
+    }
+
+    WatchWholeScreen(width, height);
 
     int nsizes = 0;
     XRRScreenSize *sizes = XRRSizes(qx_display, qx_visual->screen, &nsizes);
@@ -130,13 +155,16 @@ void FitPicture(int width, int height)
     else
         h = width * 3 / 4;   // taller: bars above and below
     int x = (width - w) / 2, y = (height - h) / 2;
+    picture_scale = (float)h / PICTURE_LINES;
+    // The bars follow the window even where the picture stays (1024 x 768
+    // to 1025 x 768 adds a column of bar).
+    qx_bars = w != width || h != height;
     if (x == qx_picture[0] && y == qx_picture[1] && w == qx_picture[2] && h == qx_picture[3])
         return;
     qx_picture[0] = x;
     qx_picture[1] = y;
     qx_picture[2] = w;
     qx_picture[3] = h;
-    qx_bars = w != width || h != height;
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
 }
@@ -171,12 +199,15 @@ void HideCursor()
 
 void RestoreScene()
 {
-    if (!qx_screen_conf)
-        return;
-    XRRSetScreenConfigAndRate(qx_display, qx_screen_conf,
-                              RootWindow(qx_display, DefaultScreen(qx_display)), qx_orig_size,
-                              qx_rotation, qx_orig_rate, CurrentTime);
-    XRRFreeScreenConfigInfo(qx_screen_conf);
-    qx_screen_conf = nullptr;
-    XSync(qx_display, False);
+    RestoreOneMonitor();
+    if (qx_screen_conf) {
+        XRRSetScreenConfigAndRate(qx_display, qx_screen_conf,
+                                  RootWindow(qx_display, DefaultScreen(qx_display)), qx_orig_size,
+                                  qx_rotation, qx_orig_rate, CurrentTime);
+        XSync(qx_display, False);
+        StopWatcher();  // the mode is back: nothing left to watch
+        XRRFreeScreenConfigInfo(qx_screen_conf);
+        qx_screen_conf = nullptr;
+    }
+    StopWatcher();  // after one monitor's restore, or when nothing was switched
 }

@@ -14,6 +14,12 @@ extern short qx_orig_rate;                  // refresh rate in force at start-up
 extern Rotation qx_rotation;                // rotation in force at start-up
 extern Atom qx_wm_delete;                   // "WM_DELETE_WINDOW", a window manager's close request
 
+// How the window takes the screen: full screen with the display mode
+// switched to the size asked (the demo's own way), full screen at the
+// desktop's size with nothing switched, or a normal window of the size asked.
+enum ScreenWay { SCREEN_SWITCH, SCREEN_AS_IS, SCREEN_WINDOW };
+extern ScreenWay qx_screen_way;  // read by CreateScene
+
 // Opens the window and makes its GL context current. When there is no
 // display, no matching visual or no context, prints one line and exits 1:
 // nothing could run.
@@ -33,3 +39,6 @@ void BeginPicture();
 void EndPicture();
 // Sets the saved mode back. Safe when no switch ever happened.
 void RestoreScene();
+// For a signal handler about to end the process at once: the mode is set
+// back first (by the watcher, which has a connection of its own).
+void RestoreSceneFromSignal();

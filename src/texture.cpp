@@ -119,7 +119,9 @@ GLuint loadPNGTexture(const char *path)
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
     // Fuzzed inputs reach the decoder instead of stopping at a checksum.
     png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32  // not every libpng is built with the option
     png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
 #endif
     png_read_info(png, info);
     request_8bit(png, info);

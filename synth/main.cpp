@@ -5,7 +5,8 @@
 //
 // --cues prints the cue sheet and the tempo map, for the soundtrack's tools:
 // "row N SCENE START END CUE", "mark NAME TIME CUE" and
-// "section NAME START END BARS BEATS" lines, CUE one of none, lesser, scene.
+// "section NAME START END BARS BEATS" lines, CUE one of none, lesser, scene,
+// and "master CEILING KNEE": the limiter's ceiling and the clipper's knee, dBFS.
 // --solo keeps only the named tracks and --gain DB replaces the loudness
 // target by a fixed gain (together: stems at their level in the mix).
 // --from/--to render an excerpt (its voices start fresh at --from; it is
@@ -24,7 +25,7 @@
 static const double TARGET_LUFS = -14.0;
 // Below the -1 dBTP limit by enough for the encoder's own overshoot: up to 2 dB measured
 // on the dense peaks the soft clipper leaves in the burst (1.1 dB before it).
-static const double CEILING_DB = -3.4;
+static const double CEILING_DB = -2.0;
 // What the decoded file may reach, with room under the -1 dBTP limit for
 // other meters' interpolation.
 static const double DECODED_PEAK_DB = -1.3;
@@ -42,6 +43,7 @@ static void print_cues()
         const ScoreSection &sec = score_sections[s];
         printf("section %s %.10g %.10g %d %d\n", sec.name, sec.start, score_section_end(s), sec.bars, sec.beats);
     }
+    printf("master %.10g %.10g\n", CEILING_DB, CEILING_DB - SYN_CLIP_KNEE_DB);
 }
 
 static double seconds_since(std::chrono::steady_clock::time_point t0)

@@ -39,6 +39,7 @@ struct TrackState {
     size_t next;
     std::vector<float> l, r;
     int dropped;
+    SynSvf side_hp;  // the width's high-pass on the side
 };
 
 struct Render {
@@ -64,6 +65,18 @@ static void build_duck(Render *rd)
             if (v > rd->duck[k]) rd->duck[k] = v;
         }
     }
+}
+
+// Scales the side of a stereo block above SYN_MONO_BELOW_HZ and folds what
+// is under it to mono: wider pads and echoes, a centred low end.
+static void widen(SynSvf *hp, float width, float *l, float *r, int n)
+{
+    for (int i = 0; i < n; i++) {
+        float m = 0.5f * (l[i] + r[i]), side = width * syn_svf_mode(hp, 0.5f * (l[i] - r[i]), FILTER_HP);
+        l[i] = m + side;
+        r[i] = m - side;
+    }
+    syn_svf_flush(hp);
 }
 
 static void start_note(SynTrack *tr, TrackState *st, size_t index)
@@ -127,6 +140,7 @@ static void render_track(Render *rd, int ti)
         }
         prev = g;
     }
+    if (tr->width > 0.0f) widen(&st->side_hp, tr->width, st->l.data(), st->r.data(), rd->chunk_len);
 }
 
 // Worker pool: each chunk, the threads take tracks from a shared counter.
@@ -199,6 +213,8 @@ void syn_render(SynSong *song, const SynRenderOptions *opt, SynMix *out)
         st.r.assign(CHUNK, 0.0f);
         st.dropped = 0;
         st.next = 0;
+        st.side_hp = SynSvf();
+        syn_svf_set(&st.side_hp, SYN_MONO_BELOW_HZ, 0.707);
         while (st.next < tr.notes.size() && frame_of(tr.notes[st.next].time) < first) st.next++;
     }
     out->first_frame = first;
@@ -219,6 +235,11 @@ void syn_render(SynSong *song, const SynRenderOptions *opt, SynMix *out)
     std::vector<float> rev_l(CHUNK), rev_r(CHUNK), del_l(CHUNK), del_r(CHUNK), wet_l(CHUNK), wet_r(CHUNK);
     std::vector<double> ml(CHUNK), mr(CHUNK);
     std::vector<float> fader(CHUNK);
+    SynSvf fx_hp[2];
+    for (SynSvf &f : fx_hp) {
+        f = SynSvf();
+        syn_svf_set(&f, SYN_MONO_BELOW_HZ, 0.707);
+    }
 
     Pool pool;
     pool.rd = &rd;
@@ -273,6 +294,7 @@ void syn_render(SynSong *song, const SynRenderOptions *opt, SynMix *out)
         }
         syn_delay_time(&delay, syn_curve_at(&song->delay_time, t, 0.375f));
         syn_delay_run(&delay, del_l.data(), del_r.data(), wet_l.data(), wet_r.data(), n);
+        if (song->fx_width > 0.0f) widen(&fx_hp[0], song->fx_width, wet_l.data(), wet_r.data(), n);
         for (int i = 0; i < n; i++) {
             ml[i] += wet_l[i];
             mr[i] += wet_r[i];
@@ -280,6 +302,7 @@ void syn_render(SynSong *song, const SynRenderOptions *opt, SynMix *out)
             rev_r[i] += 0.35f * wet_r[i];
         }
         syn_reverb_run(&reverb, rev_l.data(), rev_r.data(), wet_l.data(), wet_r.data(), n);
+        if (song->fx_width > 0.0f) widen(&fx_hp[1], song->fx_width, wet_l.data(), wet_r.data(), n);
         for (int i = 0; i < n; i++) {
             ml[i] = syn_lowcut_run(&lowcut[0], ml[i] + wet_l[i]);
             mr[i] = syn_lowcut_run(&lowcut[1], mr[i] + wet_r[i]);
@@ -327,16 +350,16 @@ static SynMasterReport report(const SynMix *out, double gain_db)
 }
 
 // The master's chain after the gain: the soft clipper rounds off the peaks
-// that stand out of a dense passage, from CLIP_KNEE_DB under the ceiling, and
+// that stand out of a dense passage, from SYN_CLIP_KNEE_DB under the ceiling, and
 // the limiter holds the true peak at the ceiling. Rounding peaks costs little
 // loudness where holding the gain down costs much, so a louder passage stays
 // louder instead of being pressed level with the ones around it.
-static const double CLIP_KNEE_DB = 2.0, CLIP_TOP_DB = 4.0;  // under and over the ceiling
+static const double CLIP_TOP_DB = 4.0;  // over the ceiling
 static const double LIMIT_LOOKAHEAD = 0.003, LIMIT_RELEASE = 0.08;  // seconds
 
 static void finish(SynMix *out, double ceiling_db)
 {
-    syn_clip(out->l, out->r, syn_db_to_gain(ceiling_db - CLIP_KNEE_DB), syn_db_to_gain(ceiling_db + CLIP_TOP_DB));
+    syn_clip(out->l, out->r, syn_db_to_gain(ceiling_db - SYN_CLIP_KNEE_DB), syn_db_to_gain(ceiling_db + CLIP_TOP_DB));
     syn_limit(out->l, out->r, ceiling_db, LIMIT_LOOKAHEAD, LIMIT_RELEASE);
 }
 

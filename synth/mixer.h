@@ -6,6 +6,10 @@
 
 #include "voice.h"
 
+// Under this the stereo image is folded to mono where a width is set: the
+// low end sits in the middle, the same on every speaker.
+constexpr double SYN_MONO_BELOW_HZ = 150.0;
+
 // Piecewise-linear automation over seconds; flat before the first and after
 // the last point. An empty curve has the caller's default.
 struct SynCurve {
@@ -31,6 +35,7 @@ struct SynTrack {
     float pan;           // -1 left .. 1 right
     float reverb, delay; // send levels
     float duck;          // depth of the kick's sidechain dip, 0..1
+    float width = 0.0f;  // its side (L - R) above SYN_MONO_BELOW_HZ times this; below, mono. 0 leaves it as it is
     SynCurve level;      // dB added to level_db
     SynCurve cutoff;     // octaves added to the patch's cutoff
     SynCurve sends;      // multiplies both sends
@@ -43,6 +48,7 @@ struct SynSong {
     std::vector<double> kick_times;  // the sidechain's triggers
     SynCurve delay_time;             // seconds; changes are crossfaded
     SynCurve source_db;              // fader on every track before the buses; their tails ring on
+    float fx_width = 0.0f;           // the delay's and the reverb's returns, as a track's width
     double reverb_size, reverb_t60, reverb_damp;
 };
 
@@ -60,6 +66,9 @@ struct SynRenderOptions {
 // Renders the tracks in parallel, chunk by chunk, and sums them in track
 // order, so the result is the same for any number of threads.
 void syn_render(SynSong *song, const SynRenderOptions *opt, SynMix *out);
+
+// The master's soft clipper starts to bend the peaks this far under the ceiling.
+constexpr double SYN_CLIP_KNEE_DB = 1.5;
 
 struct SynMasterReport {
     double gain_db;      // applied to reach the target

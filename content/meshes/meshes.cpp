@@ -11,8 +11,8 @@
 #include <vector>
 
 // The files of the asset manifest's meshes, by the global that holds each
-// (the logo grid has none).
-#define NIMBORA_MESH_FILE(global, file, release) static const char *const global##_file = file;
+// (the logo grid has none, so one may go unused).
+#define NIMBORA_MESH_FILE(global, file, release) [[maybe_unused]] static const char *const global##_file = file;
 NIMBORA_MESHES(NIMBORA_MESH_FILE)
 
 bool generate_meshes(const std::string &dir)

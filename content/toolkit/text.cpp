@@ -9,15 +9,17 @@
 #include <hb-ft.h>
 #include <hb.h>
 
-// The font files come from the build (their Debian packages' paths, found
-// when the build is configured).
-static const char *font_file(Font f)
+// The font files and their faces come from the build (found by family and
+// style when the build is configured). A face index may name a variable
+// font's named instance, in its upper 16 bits as FreeType reads it.
+static const char *font_file(Font f, FT_Long *face)
 {
     switch (f) {
-    case FONT_DISPLAY: return NIMBORA_FONT_DISPLAY;
-    case FONT_SANS: return NIMBORA_FONT_SANS;
-    case FONT_SERIF: return NIMBORA_FONT_SERIF;
+    case FONT_DISPLAY: *face = NIMBORA_FONT_DISPLAY_FACE; return NIMBORA_FONT_DISPLAY;
+    case FONT_SANS: *face = NIMBORA_FONT_SANS_FACE; return NIMBORA_FONT_SANS;
+    case FONT_SERIF: *face = NIMBORA_FONT_SERIF_FACE; return NIMBORA_FONT_SERIF;
     }
+    *face = 0;
     return "";
 }
 
@@ -30,7 +32,8 @@ struct Glyph {
 // library. Setting a line costs little next to painting a picture.
 bool text_mask(Font font, const char *utf8, float px_em, float tracking, int pad, Field &out, float *baseline)
 {
-    const char *path = font_file(font);
+    FT_Long face_index;
+    const char *path = font_file(font, &face_index);
     FT_Library lib = nullptr;
     FT_Face face = nullptr;
     hb_font_t *hbfont = nullptr;
@@ -47,7 +50,7 @@ bool text_mask(Font font, const char *utf8, float px_em, float tracking, int pad
         printf("text: cannot start FreeType for %s\n", path);
         goto error;
     }
-    if (FT_New_Face(lib, path, 0, &face)) {
+    if (FT_New_Face(lib, path, face_index, &face)) {
         printf("text: cannot read font %s: missing or not a font file\n", path);
         goto error;
     }

@@ -1,6 +1,7 @@
 // The demo itself: its resources, the setup and teardown, the timeline, the
 // shared scene primitives and the scenes.
 #pragma once
+#include <atomic>
 #include "cue_sheet.h"
 #include "glapi.h"
 #include "manifest.h"
@@ -52,6 +53,11 @@ extern int screenwidth, screenheight;
 // last. A missing mesh stays null and a missing picture texture 0; the
 // demo goes on without them.
 void init_nimbora(int width, int height);
+// A user who stops the demo during its load should not wait for the rest of
+// it: where this points at a flag, init_nimbora looks at it before each asset
+// and returns as soon as it is found clear, with what it loaded so far (the
+// clock not started). Null, as the tools have it: everything is loaded.
+extern const std::atomic<bool> *nimbora_load_goes_on;
 // Releases what init_nimbora loaded: the manifest's pictures and meshes, the
 // jets, the exploded balloon and the movement weights.
 void free_nimbora();

@@ -24,6 +24,7 @@ Particle leftjet, rightjet;
 ExplodedTriangle *ballexplode;
 float *attrib;
 int screenwidth, screenheight;
+const std::atomic<bool> *nimbora_load_goes_on;  // null: load everything
 
 #define NIMBORA_MESH_ROW(global, file, release) {&global, file, release},
 #define NIMBORA_PICTURE_ROW(global, file, recipe) {&global, file},
@@ -46,6 +47,11 @@ static AssetPath asset_path(const char *dir, const char *file)
 // The OBJ reader is silent about a file it cannot open and takes a file
 // with no faces as an empty mesh; the user is told of both here, in one line.
 // (A file it refuses has been reported by the reader.)
+static bool stopped()
+{
+    return nimbora_load_goes_on && !nimbora_load_goes_on->load();
+}
+
 static Mesh3D *load_mesh(const char *path)
 {
     Mesh3D *mesh = loadOBJ(path);
@@ -60,14 +66,15 @@ static Mesh3D *load_mesh(const char *path)
 static void load_meshes()
 {
     for (const MeshAsset &mesh : mesh_assets)
-        if (mesh.file)
+        if (mesh.file && !stopped())
             *mesh.global = load_mesh(asset_path("data", mesh.file).text);
 }
 
 static void load_pictures()
 {
     for (const PictureAsset &picture : picture_assets)
-        *picture.global = loadPNGTexture(asset_path("data", picture.file).text);
+        if (!stopped())
+            *picture.global = loadPNGTexture(asset_path("data", picture.file).text);
 }
 
 // "No shader for dinner" and the compiler's log do not say which file
@@ -131,6 +138,8 @@ static void build_programs()
     CompiledShader done[2 * PROGRAM_ASSETS];
     int count = 0;
     for (const ProgramAsset &program : program_assets) {
+        if (stopped())
+            return;
         GLuint first = compiled(done, &count, program.first);
         GLuint second = program.second ? compiled(done, &count, program.second) : 0;
         *program.global = link_program(asset_path("shaders", program.first).text, first,
@@ -146,13 +155,19 @@ void init_nimbora(int width, int height)
     screenwidth = width;
     screenheight = height;
     load_meshes();
+    if (stopped())
+        return;
     initcanvas();
     load_pictures();
+    if (stopped())
+        return;
     leftjet = setupParticle(0, 0, 0, 0, 0, 0, 0);
     rightjet = setupParticle(0, 0, 0, 0, 0, 0, 0);
     ballexplode = generateFromMesh(balloon);
     set_fixed_state();
     build_programs();
+    if (stopped())
+        return;
     attrib = loadMonsterAttrib();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();

@@ -10,7 +10,7 @@
 #include <utility>
 
 enum {
-    S_LOGO, S_FLIGHT, S_CAVE, S_FOREST, S_SHADOW, S_BREAK, S_GREET, S_ESCAPE, S_TELEPORT, S_APPROACH,
+    S_LOGO, S_FLIGHT, S_CAVE, S_FOREST, S_SHADOW, S_VIEW, S_BREAK, S_GREET, S_ESCAPE, S_TELEPORT, S_APPROACH,
     S_BURST, S_ZOOM, S_EYE, S_CREDITS, S_CREDITS2, S_TITLE, S_CLOSE
 };
 
@@ -69,6 +69,19 @@ static const char *THEME_A =
     "B4 - - G#4 B4 - C#5 B4 | F#4 - - - D#5 - C#5 B4 | C#5 - - B4 G#4 - E4 - | F#4 - - - - - E4 F#4";
 static const char *THEME_B =
     "G#4 - - B4 E5 - D#5 E5 | F#5 - - D#5 B4 - C#5 D#5 | E5 - - C#5 A4 - B4 C#5 | B4 - - - - - . .";
+// Later statements change its rhythm. Pushed, in sixteenths: dotted notes
+// across the beat, a pickup into the fifth bar; its halves.
+static const char *THEME_PUSHED_A =
+    "B4 - - G#4 - - B4 - - - C#5 - B4 - - - | F#4 - - - - - D#5 - - C#5 - - B4 - C#5 - | "
+    "C#5 - - B4 - - G#4 - - - E4 - - - - - | F#4 - - - - - - - - - E4 - F#4 - G#4 -";
+static const char *THEME_PUSHED_B =
+    "G#4 - - B4 - - E5 - - - D#5 - E5 - - - | F#5 - - D#5 - - B4 - - - C#5 - D#5 - - - | "
+    "E5 - - C#5 - - A4 - - - B4 - C#5 - - - | B4 - - - - - - - - - - - . . . .";
+// Broad, in eighths: each bar's first note held for half of it, the rest
+// running on to the next.
+static const char *THEME_BROAD =
+    "B4 - - - C#5 - B4 G#4 | F#4 - - - - - D#5 C#5 | C#5 - - - B4 - G#4 E4 | F#4 - - - - - - - | "
+    "G#4 - B4 - E5 - - D#5 | F#5 - - - D#5 - C#5 D#5 | E5 - - - C#5 - A4 B4 | B4 - - - - - . .";
 
 // The calm sections open the pads' and the air's filters: bright, not dull.
 // They close again over the last `closing` bars, so what follows still
@@ -94,7 +107,7 @@ static void logo()
     score_arp(T(T_BELL), at(s, 2, 0.5), "Gmaj9 A7sus4 Dmaj9 A/C# Bm7 Gmaj7 D/F# A Gmaj7 A7sus4", 4,
               "0 1 2 3 4 3 2 1", 74, 0.45f, 0.9f);
     score_melody(T(T_FLUTE), at(s, 4, 0.5), THEME, 0.6f, -2);
-    score_bass(T(T_BASS), at(s, 4, 1), "D A/C# Bm G D/F# A G A", 4, "r---", 38, 0.45f, 0.98f);
+    score_bass(T(T_BASS), at(s, 4, 1), "D A/C# Bm G D/F# A G A", 4, "r---", 38, 0.38f, 0.98f);
     // A shaker with the bass, gone for the last two bars: the flight's
     // entrance brings the high end back.
     beat(T_SHAKER, s, 4, "o.x.o.x.o.x.o.xo", 0.6f, 4);
@@ -186,24 +199,35 @@ static void flight()
     score_pad(T(T_PAD), at(s, 29, 1), reharm_b, 4, 76, 0.5f, false, 0.1);
     score_arp(T(T_PLUCK), at(s, 25, 0.25), reharm_a, 4, "0 1 2 0+ 1 2 0+ . 0 1 2 0+ 1+ 2 0+ .", 67, 0.75f);
     score_arp(T(T_PLUCK), at(s, 29, 0.25), reharm_b, 4, "0 1 2 0+ 1 2 0+ . 0 1 2 0+ 1+ 2 0+ .", 79, 0.7f);
-    score_melody(T(T_SUPERSAW), at(s, 25, 0.5), THEME, 0.85f);
-    score_melody(T(T_LEAD), at(s, 25, 0.5), THEME, 0.6f, 12);
+    for (auto [bar, half] : {std::pair<int, const char *>{25, THEME_PUSHED_A}, {29, THEME_PUSHED_B}}) {
+        score_melody(T(T_SUPERSAW), at(s, bar, 0.25), half, 0.85f);
+        score_melody(T(T_LEAD), at(s, bar, 0.25), half, 0.6f, 12);
+    }
     beat(T_SNARE, s, 32, "........xxxxXXXX", 0.8f);
 }
 
 static void cave()
 {
     const int s = S_CAVE;
-    hit(T_IMPACT, s, 0, 1.0f, 4);
-    score_pad(T(T_DARK_PAD), at(s, 0, 1), "Gm Eb D", 4, 55, 0.75f, true, 0.3);
-    score_bass(T(T_REESE), at(s, 0, 1), "Gm Eb D", 4, "r---", 26, 0.7f, 0.98f);
+    hit(T_IMPACT, s, 0, 0.6f, 4);
+    score_pad(T(T_DARK_PAD), at(s, 0, 1), "Gm Eb D", 4, 55, 0.75f, false, 0.3);
+    // The reese an octave over the forest's, its drive carrying the weight:
+    // the blow is the impact's.
+    score_bass(T(T_REESE), at(s, 0, 1), "Gm Eb D", 4, "r---", 38, 0.6f, 0.98f);
+    // The toms on D, over the reese; the dark pad open, so the cave's
+    // growl is heard in its harmonics.
     for (int b = 0; b < 3; b++) {
-        hit(T_TOM, s, b, 0.9f, 1, 31);
-        hit(T_TOM, s, b + 0.5, 0.75f, 1, 31);
+        hit(T_TOM, s, b, 0.9f, 1, 50);
+        hit(T_TOM, s, b + 0.5, 0.75f, 1, 50);
     }
-    score_pad(T(T_BRASS), at(s, 1, 1), "Eb", 4, 55, 0.5f);
+    for (int t : {T_DARK_PAD, T_BRASS, T_REESE}) {
+        syn_curve_add(&T(t)->cutoff, score_bar_time(s, 0), 1.5f);
+        syn_curve_add(&T(t)->cutoff, score_bar_time(s, 3) - 0.02, 1.5f);
+        syn_curve_add(&T(t)->cutoff, score_bar_time(s, 3), 0.0f);
+    }
+    score_pad(T(T_BRASS), at(s, 0, 1), "Gm Eb D", 4, 62, 0.65f);
     beat(T_KICK, s, 2, "X..x....X..x....", 0.7f);
-    swell(s, 3, 4, 0.9f);
+    swell(s, 3, 4, 0.7f);
 }
 
 // The monster's theme in G minor, over Gm Eb Cm D.
@@ -214,11 +238,14 @@ static void forest()
 {
     const int s = S_FOREST;
     const char *prog = "Gm Eb Cm D Gm Eb Cm D D";
-    hit(T_CRASH, s, 0, 0.8f, 4);
+    // The cave sinks under its swell, so the forest lands on its downbeat.
+    sink_into(s, 2, 8.0f);
+    hit(T_CRASH, s, 0, 0.9f, 4);
     // The fourth bar breathes, without kick and bass, before the monster's theme.
-    beat(T_KICK, s, 0, "X..X......X.....", 1.0f, 3);
-    beat(T_KICK, s, 4, "X..X......X.....", 1.0f, 4);
-    beat(T_KICK, s, 8, "X..X......X.X.XX", 1.0f);
+    beat(T_KICK, s, 0, "X..X......X.....", 1.0f);
+    beat(T_KICK, s, 1, "X..X......X.....", 0.8f, 2);
+    beat(T_KICK, s, 4, "X..X......X.....", 0.8f, 4);
+    beat(T_KICK, s, 8, "X..X......X.X.XX", 0.8f);
     beat(T_TOM, s, 3, "..........x.x.xx", 0.7f, 1, 41);
     beat(T_SNARE, s, 0, "........X.......", 0.9f, 8);
     beat(T_CLAP, s, 0, "........X.......", 0.7f, 9);
@@ -227,7 +254,7 @@ static void forest()
     score_bass(T(T_REESE), at(s, 0, 0.25), "Gm Eb Cm", 4, "r..r..r.r.o.r...", 26, 0.85f);
     score_bass(T(T_REESE), at(s, 4, 0.25), "Gm Eb Cm D", 4, "r..r..r.r.o.r...", 26, 0.85f);
     score_bass(T(T_REESE), at(s, 8, 0.25), "D", 4, "r.r.r.o.r.r.o.o.", 26, 0.85f);
-    score_pad(T(T_DARK_PAD), at(s, 0, 1), prog, 4, 55, 0.6f, false, 0.2);
+    score_pad(T(T_DARK_PAD), at(s, 0, 1), prog, 4, 55, 0.7f, false, 0.2);
     score_stabs(T(T_BRASS), at(s, 4, 0.25), "Gm Eb Cm D D", 4, "X.....x...x.....", 58, 0.7f, 0.7f);
     score_melody(T(T_LEAD), at(s, 4, 0.5), MONSTER, 0.8f, -12);
     score_melody(T(T_LEAD), at(s, 8, 0.5), "D5 - - - C5 - Bb4 A4", 0.8f, -12);
@@ -235,15 +262,15 @@ static void forest()
 
 static void shadow()
 {
-    const int s = S_SHADOW;
+    const int s = S_SHADOW, v = S_VIEW;
     // 126-139 s: held tension under the shadow; 139 s: the monster's view, full weight.
     hit(T_CRASH, s, 0, 0.6f, 4);
     beat(T_KICK, s, 0, "X.........X.....", 0.9f, 6);
     beat(T_HAT, s, 0, "xoxoxoxoxoxoxoxo", 0.6f, 6);
     beat(T_RIM, s, 0, "........x.....o.", 0.7f, 6);
-    score_arp(T(T_PLUCK), at(s, 0, 0.25), "Gm - Eb - Cm D", 4, "0 1 2 1 0 1 2 0+ 0 1 2 1 0+ 2 1 2", 62, 0.7f);
-    score_bass(T(T_REESE), at(s, 0, 1), "Gm - Eb - Cm D", 4, "r-r-", 26, 0.75f, 0.95f);
-    score_pad(T(T_DARK_PAD), at(s, 0, 1), "Gm - Eb - Cm D", 4, 55, 0.6f, false, 0.2);
+    score_arp(T(T_PLUCK), at(s, 0, 0.25), "Gm - Eb - Cm D", 4, "0 1 2 1 0 1 2 0+ 0 1 2 1 0+ 2 1 2", 62, 0.5f);
+    score_bass(T(T_REESE), at(s, 0, 1), "Gm - Eb - Cm D", 4, "r-r-", 26, 0.6f, 0.95f);
+    score_pad(T(T_DARK_PAD), at(s, 0, 1), "Gm - Eb - Cm D", 4, 55, 0.5f, false, 0.2);
     // Under the shadow the flute recalls the theme as the chase will turn it,
     // in minor: the monster's episode and the chase share it.
     score_melody(T(T_FLUTE), at(s, 0, 0.5),
@@ -251,36 +278,36 @@ static void shadow()
                  "Eb5 - - - D5 - C5 - | D5 - - - - - - -",
                  0.65f);
     syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 0), -1.0f);
-    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 6), 0.8f);
-    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 12), 0.0f);
+    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(v, 0), 0.8f);
+    syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(v, 6), 0.0f);
     const char *prog = "Gm Eb Cm D Gm D";
-    hit(T_CRASH, s, 6, 0.9f, 4);
-    hit(T_IMPACT, s, 6, 0.45f, 4);
+    hit(T_CRASH, v, 0, 0.9f, 4);
+    hit(T_IMPACT, v, 0, 0.45f, 4);
     // The bar before the saws take the theme up has no kick, the bass held under it.
-    beat(T_KICK, s, 6, "X..X..X...X.....", 1.0f, 3);
-    beat(T_KICK, s, 10, "X..X..X...X.....", 1.0f);
-    beat(T_KICK, s, 11, "X..X..X...X.X.X.", 1.0f);
-    beat(T_SNARE, s, 6, "........X.......", 1.0f, 5);
-    beat(T_CLAP, s, 6, "........X.......", 0.8f, 5);
-    beat(T_SNARE, s, 11, "x.x.x.x.xxxxXXXX", 0.85f);
-    beat(T_HAT, s, 6, "x.x.x.x.x.x.x.x.", 0.7f, 6);
-    beat(T_OPEN_HAT, s, 6, "..x...x...x...x.", 0.5f, 5);
-    score_bass(T(T_REESE), at(s, 6, 0.25), "Gm Eb Cm", 4, "r..r..r.r.o.r.f.", 26, 0.9f);
-    score_bass(T(T_REESE), at(s, 9, 1), "D", 4, "r---", 26, 0.8f, 0.95f);
-    score_bass(T(T_REESE), at(s, 10, 0.25), "Gm D", 4, "r..r..r.r.o.r.f.", 26, 0.9f);
-    score_pad(T(T_DARK_PAD), at(s, 6, 1), prog, 4, 55, 0.65f, false, 0.2);
-    score_stabs(T(T_BRASS), at(s, 6, 0.25), prog, 4, "X.....x...x...x.", 58, 0.8f, 0.7f);
-    score_melody(T(T_SUPERSAW), at(s, 6, 0.5), MONSTER, 0.7f);
-    score_melody(T(T_LEAD), at(s, 6, 0.5), MONSTER, 0.75f, -12);
-    score_melody(T(T_SUPERSAW), at(s, 10, 0.5), "G5 - - - Bb5 - A5 G5 | F#5 - - - A5 - D6 -", 0.75f);
-    riser(s, 12, 2, 0.9f);
+    beat(T_KICK, v, 0, "X..X..X...X.....", 1.0f, 3);
+    beat(T_KICK, v, 4, "X..X..X...X.....", 1.0f);
+    beat(T_KICK, v, 5, "X..X..X...X.X.X.", 1.0f);
+    beat(T_SNARE, v, 0, "........X.......", 1.0f, 5);
+    beat(T_CLAP, v, 0, "........X.......", 0.8f, 5);
+    beat(T_SNARE, v, 5, "x.x.x.x.xxxxXXXX", 0.85f);
+    beat(T_HAT, v, 0, "x.x.x.x.x.x.x.x.", 0.7f, 6);
+    beat(T_OPEN_HAT, v, 0, "..x...x...x...x.", 0.5f, 5);
+    score_bass(T(T_REESE), at(v, 0, 0.25), "Gm Eb Cm", 4, "r..r..r.r.o.r.f.", 26, 0.9f);
+    score_bass(T(T_REESE), at(v, 3, 1), "D", 4, "r---", 26, 0.8f, 0.95f);
+    score_bass(T(T_REESE), at(v, 4, 0.25), "Gm D", 4, "r..r..r.r.o.r.f.", 26, 0.9f);
+    score_pad(T(T_DARK_PAD), at(v, 0, 1), prog, 4, 55, 0.65f, false, 0.2);
+    score_stabs(T(T_BRASS), at(v, 0, 0.25), prog, 4, "X.....x...x...x.", 58, 0.8f, 0.7f);
+    score_melody(T(T_SUPERSAW), at(v, 0, 0.5), MONSTER, 0.7f);
+    score_melody(T(T_LEAD), at(v, 0, 0.5), MONSTER, 0.75f, -12);
+    score_melody(T(T_SUPERSAW), at(v, 4, 0.5), "G5 - - - Bb5 - A5 G5 | F#5 - - - A5 - D6 -", 0.75f);
+    riser(v, 6, 2, 0.9f);
 }
 
 static void broken()
 {
     const int s = S_BREAK;
     // The screen breaks: one blow, then the stabs stutter and sag.
-    hit(T_IMPACT, s, 0, 1.0f, 4);
+    hit(T_IMPACT, s, 0, 0.6f, 4);
     hit(T_KICK, s, 0, 1.0f);
     score_stabs(T(T_BRASS), at(s, 0, 1), "Gmb9", 4, "X...", 55, 1.0f, 0.6f);
     double b = 1.0, gap = 0.5;
@@ -291,12 +318,12 @@ static void broken()
         b += gap / 4.0;
         gap *= 0.86;
     }
-    score_pad(T(T_DARK_PAD), at(s, 0, 1), "Gmb9 - Ebmaj7 - D7sus4 D", 4, 55, 0.6f, true, 0.5);
+    score_pad(T(T_DARK_PAD), at(s, 0, 1), "Gmb9 - Ebmaj7 - D7sus4 D", 4, 55, 0.6f, false, 0.5);
     score_pad(T(T_AIR), at(s, 2, 1), "Ebmaj7 - D7sus4 D", 4, 74, 0.45f);
-    beat(T_KICK, s, 2, "X..x............", 0.7f, 2);
-    hit(T_TOM, s, 1.5, 0.8f, 1, 33);
-    hit(T_TOM, s, 1.75, 0.6f, 1, 31);
-    score_bass(T(T_REESE), at(s, 2, 1), "Eb - D -", 4, "r---", 26, 0.5f, 0.98f);
+    beat(T_KICK, s, 2, "X..x............", 0.5f, 2);
+    hit(T_TOM, s, 1.5, 0.8f, 1, 45);
+    hit(T_TOM, s, 1.75, 0.6f, 1, 43);
+    score_bass(T(T_REESE), at(s, 2, 1), "Eb - D -", 4, "r---", 43, 0.35f, 0.98f);
     beat(T_SNARE, s, 5, "........x.x.xxxx", 0.4f);
     swell(s, 6, 4, 0.7f);
 }
@@ -371,7 +398,7 @@ static void escape()
 {
     const int s = S_ESCAPE;
     // 192 s: away at full tilt; 195 s: the chase rushes past, a fill marks it.
-    landing(s, 0.7f);
+    landing(s, 0.9f);
     const char *prog = "Am F C G Am F C G Am F Am G";
     // At the side view the bass drops out for two bars, and comes back an
     // octave up; the last four bars turn to a new figure under a counter-line.
@@ -379,6 +406,7 @@ static void escape()
     chase_groove(s, 4, 2, "Am F", 4);
     chase_groove(s, 6, 2, "C G", 0, false, 12);
     chase_groove(s, 8, 4, "Am F Am G", 1);
+    syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 0) - 0.2, 0.0f);  // held since the cave
     syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 0), -0.8f);
     syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 2), 0.0f);
     syn_curve_add(&T(T_REESE)->cutoff, score_bar_time(s, 8), 0.6f);
@@ -387,7 +415,7 @@ static void escape()
     // The arpeggio's filter opens slowly over the first eight bars.
     syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 0), -0.6f);
     syn_curve_add(&T(T_PLUCK)->cutoff, score_bar_time(s, 8), 0.3f);
-    score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 64, 0.4f);
+    score_pad(T(T_PAD), at(s, 0, 1), prog, 4, 64, 0.5f);
     // The pad's filter opens over the last four bars, under a call on
     // the lead that the brass answers.
     syn_curve_add(&T(T_PAD)->cutoff, score_bar_time(s, 8), 0.0f);
@@ -473,11 +501,11 @@ static void burst()
     const char *home = "E B C#m A E B A C#7sus4";
     const char *up = "D#m C#/F Bmaj7 G#m7 F#/A# A#m7 Bmaj7 C#";
     const char *end = "F# F#";
-    // The kick and the bass a little under the rest, so the limiter leaves
-    // the climax its weight.
-    beat(T_KICK, s, 0, "X...X...X...X...", 0.7f, 7);
-    beat(T_KICK, s, 8, "X...X...X...X...", 0.7f, 9);
-    beat(T_KICK, s, 17, "X...X...X.X.XXXX", 0.7f);
+    // The climax is loud because it is full: the kick and the bass at full
+    // weight, the low mids filled by the pad's roots and the dark pad.
+    beat(T_KICK, s, 0, "X...X...X...X...", 0.95f, 7);
+    beat(T_KICK, s, 8, "X...X...X...X...", 0.95f, 9);
+    beat(T_KICK, s, 17, "X...X...X.X.XXXX", 0.95f);
     beat(T_CLAP, s, 0, "....X.......X...", 0.8f, 7);
     beat(T_CLAP, s, 8, "....X.......X...", 0.8f, 10);
     beat(T_SNARE, s, 0, "....x.......x...", 0.6f, 7);
@@ -493,25 +521,31 @@ static void burst()
     hit(T_CRASH, s, 8, 1.0f, 4);
     hit(T_IMPACT, s, 8, 0.5f, 4);
     hit(T_CRASH, s, 16, 0.9f, 4);
-    score_bass(T(T_BASS), at(s, 0, 0.25), home, 4, "..r.r.r...r.r.o.", 28, 0.65f);
-    score_bass(T(T_BASS), at(s, 8, 0.25), up, 4, "r.r.r.r.r.r.r.o.", 28, 0.65f);
-    score_bass(T(T_BASS), at(s, 16, 0.25), end, 4, "r...r...r.r.o.o.", 28, 0.65f);
-    score_pad(T(T_PAD), at(s, 0, 1), home, 4, 64, 0.55f, false, 0.1);
-    score_pad(T(T_PAD), at(s, 8, 1), up, 4, 66, 0.55f, false, 0.1);
+    score_bass(T(T_BASS), at(s, 0, 0.25), home, 4, "..r.r.r...r.r.o.", 28, 1.0f);
+    score_bass(T(T_BASS), at(s, 8, 0.25), up, 4, "r.r.r.r.r.r.r.o.", 28, 1.0f);
+    score_bass(T(T_BASS), at(s, 16, 0.25), end, 4, "r...r...r.r.o.o.", 28, 1.0f);
+    score_pad(T(T_PAD), at(s, 0, 1), home, 4, 64, 0.55f, true, 0.1);
+    score_pad(T(T_PAD), at(s, 8, 1), up, 4, 66, 0.55f, true, 0.1);
+    score_pad(T(T_DARK_PAD), at(s, 0, 1), home, 4, 52, 0.7f, false, 0.1);
+    score_pad(T(T_DARK_PAD), at(s, 8, 1), up, 4, 54, 0.7f, false, 0.1);
     score_pad(T(T_PAD), at(s, 16, 1), "F#add9 -", 4, 66, 0.6f, true, 0.1);
     score_arp(T(T_PLUCK), at(s, 0, 0.25), home, 4, "0 1 2 0+ 1 2 0+ 2 0 1 2 0+ 1+ 2 0+ 2", 67, 0.7f);
     score_arp(T(T_PLUCK), at(s, 8, 0.25), up, 4, "0 2 1+ . 2 1+ 0++ . 0 2 1+ 0+ . 1+ 0+ 2", 69, 0.7f);
     score_arp(T(T_PLUCK), at(s, 16, 0.25), end, 4, "0 1 2 0+ 1+ 2+ 0++ 2+ 1+ 0+ 2 1 0+ 2 1 0", 69, 0.7f);
     score_melody(T(T_SUPERSAW), at(s, 0, 0.5), THEME, 0.9f);
-    score_melody(T(T_LEAD), at(s, 0, 0.5), THEME, 0.7f);
+    score_melody(T(T_LEAD), at(s, 0, 0.5), THEME, 0.6f);
+    // The reese under the bass, for the low mids.
+    score_bass(T(T_REESE), at(s, 0, 1), home, 4, "r-r-", 40, 0.6f, 0.9f);
+    score_bass(T(T_REESE), at(s, 8, 1), up, 4, "r-r-", 40, 0.6f, 0.9f);
     // Against the theme: long notes moving the other way.
     const char *counter =
         "G#4 - - - - - - - | F#4 - - - A4 - B4 - | C#5 - - - B4 - G#4 - | A4 - - - C#5 - - - | "
         "B4 - - - - - E5 - | D#5 - - - F#5 - - - | E5 - - - C#5 - - - | F5 - - - G#5 - - -";
     score_melody(T(T_BRASS), at(s, 0, 0.5), counter, 0.55f, -12);
     score_melody(T(T_FLUTE), at(s, 0, 0.5), counter, 0.6f, 12);
-    score_melody(T(T_SUPERSAW), at(s, 8, 0.5), THEME, 0.9f, 14);
-    score_melody(T(T_LEAD), at(s, 8, 0.5), THEME, 0.8f, 2);
+    // A tone up, broader.
+    score_melody(T(T_SUPERSAW), at(s, 8, 0.5), THEME_BROAD, 0.9f, 14);
+    score_melody(T(T_LEAD), at(s, 8, 0.5), THEME_BROAD, 0.65f, 2);
     score_arp(T(T_BELL), at(s, 8, 0.5), up, 4, "0+ 1+ 2+ 1+", 78, 0.35f, 0.8f);
     score_stabs(T(T_BRASS), at(s, 8, 0.25), up, 4, "X..x..x...x..x..", 62, 0.6f, 0.6f);
     score_melody(T(T_SUPERSAW), at(s, 16, 0.5), "C#6 - - - A#5 - G#5 A#5 | F#5 - - - - - - -", 0.9f);
@@ -555,10 +589,10 @@ static void zoom()
 
 // The credits' band under every name: the e-piano's offbeat stabs, the bass
 // and the pad over that name's chords.
-static void credits_band(int section, const char *chords, float bass, float pad)
+static void credits_band(int section, const char *chords, float bass, float pad, int bass_low = 38)
 {
     score_stabs(T(T_EPIANO), at(section, 0, 0.25), chords, 4, "x.....x...x.....", 62, 0.65f, 1.6f);
-    score_bass(T(T_BASS), at(section, 0, 0.25), chords, 4, "r.....r...r...t.", 38, bass);
+    score_bass(T(T_BASS), at(section, 0, 0.25), chords, 4, "r.....r...r...t.", bass_low, bass);
     score_pad(T(T_PAD), at(section, 0, 1), chords, 4, 64, pad, false, 0.1);
 }
 
@@ -575,7 +609,7 @@ static void credits()
     beat(T_RIM, S_CREDITS, 0, "....x.......x...", 0.7f, 7);
     beat(T_HAT, S_CREDITS, 0, "x.x.x.x.x.x.x.xo", 0.55f, 3);
     beat(T_HAT, S_CREDITS, 3, "x.xox.x.x.xox.xo", 0.55f, 4);
-    credits_band(S_CREDITS, names, 0.6f, 0.35f);
+    credits_band(S_CREDITS, names, 0.5f, 0.35f);
     score_melody(T(T_FLUTE), at(S_CREDITS, 3, 0.5), THEME_A, 0.7f, -2);
     // 315 s: the third name, in bars of two beats; the last is a pickup
     // without kick into the title.
@@ -588,7 +622,8 @@ static void credits()
     beat(T_OPEN_HAT, c2, 0, "..............x.", 0.4f, 4);
     beat(T_SNARE, c2, 8, "x.x.xxxx", 0.55f);
     beat(T_TOM, c2, 8, "....x.x.", 0.5f, 1, 45);
-    credits_band(c2, third, 0.7f, 0.35f);
+    // The bass an octave up under the third name, lighter, before the title.
+    credits_band(c2, third, 0.5f, 0.35f, 46);
     score_melody(T(T_BASS), at(c2, 8, 0.5), "A2 - B2 C#3", 0.7f);
     score_melody(T(T_FLUTE), at(c2, 0, 0.5), THEME_B, 0.7f, -2);
     // 324 s: the title, the theme on the saws.
@@ -602,8 +637,9 @@ static void credits()
     beat(T_OPEN_HAT, s, 0, "..x...x...x...x.", 0.45f, 6);
     beat(T_SNARE, s, 6, "....x...x.x.xxxx", 0.5f);
     credits_band(s, prog, 0.7f, 0.5f);
-    score_melody(T(T_SUPERSAW), at(s, 0, 0.5), THEME_A, 0.7f, 10);
-    score_melody(T(T_LEAD), at(s, 0, 0.5), THEME_A, 0.6f, -2);
+    // The theme's last statement pushed, as in the drop.
+    score_melody(T(T_SUPERSAW), at(s, 0, 0.25), THEME_PUSHED_A, 0.7f, 10);
+    score_melody(T(T_LEAD), at(s, 0, 0.25), THEME_PUSHED_A, 0.6f, -2);
     score_arp(T(T_BELL), at(s, 0, 0.5), prog, 4, "0+ 1+ 2+ 3+", 74, 0.4f, 0.8f);
     score_melody(T(T_SUPERSAW), at(s, 4, 0.5), "G5 - - F#5 E5 - D5 - | E5 - - - - - - - | C#5 - - - E5 - - -", 0.7f);
     score_melody(T(T_LEAD), at(s, 4, 0.5), "G4 - - F#4 E4 - D4 - | E4 - - - - - C#4 - | A4 - - - G4 - - -", 0.6f);
@@ -616,10 +652,10 @@ static void close()
     // The closing picture: the drums stop, the last chords fade with it.
     hit(T_CRASH, s, 0, 0.5f, 4);
     hit(T_IMPACT, s, 0, 0.3f, 4);
-    score_pad(T(T_PAD), at(s, 0, 1), "Gmaj9 A7sus4 Dmaj9 -", 4, 62, 0.55f, true, 0.0);
+    score_pad(T(T_PAD), at(s, 0, 1), "Gmaj9 A7sus4 Dmaj9 -", 4, 62, 0.55f, false, 0.0);
     score_pad(T(T_AIR), at(s, 0, 1), "Gmaj9 A7sus4 Dmaj9 -", 4, 74, 0.5f);
     score_arp(T(T_EPIANO), at(s, 0, 0.5), "Gmaj9 A7sus4 Dmaj9 -", 4, "0 1 2 3 4 3 2 1", 62, 0.5f, 1.5f);
-    score_bass(T(T_BASS), at(s, 0, 1), "G A D -", 4, "r---", 38, 0.5f, 0.98f);
+    score_bass(T(T_BASS), at(s, 0, 1), "G A D -", 4, "r---", 47, 0.3f, 0.98f);
     score_melody(T(T_FLUTE), at(s, 0, 0.5), "F#5 - - - E5 - D5 - | E5 - - - - - A4 - | D5 - - - - - - - | - - - - - - - -",
                  0.6f);
 }
@@ -642,12 +678,13 @@ static const Entry entries[] = {
     {-3, 0.2},     // cave: the drop stops, then the blow
     {-1, 0},       // forest
     {-2, 0},       // shadow
+    {-2, 0},       // view
     {-7, 0.5},     // break: a beat of silence, then the screen breaks
-    {-8, 0},       // greetings: a reverse swell into it
-    {-3.5, 0.14},  // escape: a sixteenth's catch of breath
-    {-4, 0},       // teleport
-    {-8, 0},       // approach
-    {3.5, 0},      // burst: after the approach's held breath
+    {-5.3, 0},     // greetings: a reverse swell into it
+    {-4.5, 0.14},  // escape: a sixteenth's catch of breath
+    {-4.5, 0},     // teleport
+    {-6, 0},       // approach
+    {-4, 0},       // burst: after the approach's held breath
     {-8, 0},       // zoom: a reverse swell into it
     {-10, 0},      // eye
     {-3, 0},       // credits: the eye's chord runs into them
@@ -658,12 +695,12 @@ static const Entry entries[] = {
 static_assert(sizeof entries / sizeof entries[0] == S_CLOSE + 1, "one entry per section");
 
 // Moves of the fader inside a section, at a bar: the flight's breakdown sits
-// well under its drop.
+// well under its drop; the greetings' last bar draws back before the chase.
 static const struct {
     int section;
     double bar;
     float level;
-} moves[] = {{S_FLIGHT, 20, -5.5f}, {S_FLIGHT, 25, -2.5f}};
+} moves[] = {{S_FLIGHT, 20, -5.5f}, {S_FLIGHT, 25, -3.5f}, {S_GREET, 11, -11.0f}};
 
 static void fader_step(SynCurve *f, double t, float from, float to, double stop)
 {
@@ -721,6 +758,7 @@ void score_build(SynSong *out)
     song->reverb_size = 1.0;
     song->reverb_t60 = 2.6;
     song->reverb_damp = 7500.0;
+    song->fx_width = 1.0f;
     // Fade the pad in under the logo.
     syn_curve_add(&T(T_PAD)->level, 0.0, -14.0f);
     syn_curve_add(&T(T_PAD)->level, 6.0, 0.0f);

@@ -1,6 +1,8 @@
 // Instruments and their places in the mix.
 #include "instruments.h"
 
+#include <utility>
+
 static SynTrack drum(const char *name, const SynDrum &d, float level_db, float pan, float reverb)
 {
     SynTrack t;
@@ -46,7 +48,7 @@ static SynDrum kick(float tone)
     d.tone.sweep = SWEEP_OCTAVES;
     d.tone.sweep_depth = 2.6;
     d.tone.sweep_decay = 0.028;
-    d.tone.amp.decay = 0.16;
+    d.tone.amp.decay = 0.12;
     d.tone.amp.level = 1.0f;
     d.noise.filter[0] = {FILTER_BP, 2500.0 + 4000.0 * tone, 0.7, SWEEP_NONE, 0.0};
     d.noise.amp.shape = DRUM_CLICK;
@@ -255,13 +257,13 @@ static SynPatch reese()
     p.wave1 = WAVE_SAW;
     p.unison = 3;
     p.detune_cents = 24.0f;
-    p.width = 0.0f;
+    p.width = 0.75f;
     p.level1 = 0.7f;
-    p.sub_level = 0.35f;
+    p.sub_level = 0.15f;
     p.sub_octave = 0;
-    p.low_cut = 50.0f;
+    p.low_cut = 65.0f;
     p.filter_mode = FILTER_LADDER;
-    p.cutoff = 380.0f;
+    p.cutoff = 700.0f;
     p.resonance = 0.3f;
     p.keytrack = 0.4f;
     p.env_octaves = 1.6f;
@@ -270,7 +272,7 @@ static SynPatch reese()
     p.lfo_octaves = 0.45f;
     p.amp_env = {0.004f, 0.5f, 0.9f, 0.07f};
     p.drive = 2.0f;
-    p.overtones = 0.15f;
+    p.overtones = 0.4f;
     p.gain = 0.6f;
     p.vel_sens = 0.3f;
     return p;
@@ -313,9 +315,9 @@ static SynPatch dark_pad()
     p.level1 = 0.6f;
     p.wave2 = WAVE_SQUARE;
     p.semis2 = -12.0f;
-    p.level2 = 0.25f;
+    p.level2 = 0.06f;
     p.filter_mode = FILTER_LADDER;
-    p.cutoff = 650.0f;
+    p.cutoff = 900.0f;
     p.resonance = 0.4f;
     p.keytrack = 0.2f;
     p.env_octaves = 0.7f;
@@ -529,8 +531,8 @@ void score_instruments(SynSong *song)
     t[T_KICK] = drum("kick", kick(0.4f), -10.0f, 0.0f, 0.02f);
     t[T_SNARE] = drum("snare", snare(0.6f), -7.0f, 0.0f, 0.18f);
     t[T_CLAP] = drum("clap", clap(), -6.0f, 0.05f, 0.22f);
-    t[T_HAT] = drum("hat", hat(0.018), -3.0f, 0.3f, 0.05f);
-    t[T_OPEN_HAT] = drum("openhat", hat(0.16), -6.0f, -0.35f, 0.08f);
+    t[T_HAT] = drum("hat", hat(0.018), -3.0f, 0.45f, 0.05f);
+    t[T_OPEN_HAT] = drum("openhat", hat(0.16), -6.0f, -0.5f, 0.08f);
     t[T_CRASH] = drum("crash", crash(1.6f), -12.0f, 0.0f, 0.25f);
     t[T_TOM] = drum("tom", tom(), -8.0f, 0.0f, 0.2f);
     t[T_IMPACT] = drum("impact", impact(), -5.0f, 0.0f, 0.35f);
@@ -552,5 +554,10 @@ void score_instruments(SynSong *song)
     // The bell struck as a chord on a downbeat; a track of its own, since a
     // voice's noise and phases are seeded by its note's place in its track.
     t[T_CHIME] = synth("chime", bell(), -7.0f, 0.0f, 0.4f, 0.2f, 0.0f, 8);
-    t[T_SHAKER] = drum("shaker", shaker(), -10.0f, 0.25f, 0.35f);
+    t[T_SHAKER] = drum("shaker", shaker(), -10.0f, 0.4f, 0.35f);
+    // Wider pads, arpeggios and stabs; the bass, the kick and the leads stay
+    // in the middle, and under 150 Hz every track is mono.
+    for (auto [track, width] : {std::pair<int, float>{T_PAD, 1.3f}, {T_DARK_PAD, 1.7f}, {T_PLUCK, 1.5f}, {T_REESE, 1.0f},
+                                {T_BELL, 1.2f}, {T_BRASS, 1.6f}, {T_SUPERSAW, 1.2f}, {T_EPIANO, 1.2f}})
+        t[track].width = width;
 }

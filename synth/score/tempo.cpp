@@ -11,7 +11,10 @@ constexpr ScoreSection score_sections[] = {
     {"flight", cue_start("stage_1"), 33, 4},              // 120 bpm: over the forest, past the dragon, the wind
     {"cave", cue_start("monster_from_cave"), 3, 4},       // 102.9 bpm: the monster leaves the cave
     {"forest", cue_start("monster_in_forest"), 9, 4},     // 108 bpm: the monster among the trees
-    {"shadow", cue_start("shadow_case"), 12, 4},          // 107.1 bpm: the shadow, the monster's view
+    {"shadow", cue_start("shadow_case"), 6, 4},           // 110.8 bpm: the shadow
+    // The monster's view lands on its bar line; its bars end on the held
+    // breath before the screen breaks.
+    {"view", cue_start("monster_viewpoint"), 6, 4, 0.5},  // 107.6 bpm: the monster's view
     {"break", cue_mark("screen_breaks"), 6, 4},           // 114.1 bpm: the screen breaks
     {"greetings", cue_start("greetings"), 12, 4},         // 108.7 bpm
     {"escape", cue_start("balloon_escape"), 12, 4},       // 160 bpm: escape and chase

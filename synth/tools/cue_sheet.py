@@ -19,13 +19,14 @@ def synth_path(args):
 
 def read(args):
     """The sheet: {"rows": [(scene, start, end, cue)], "marks": [(name, time, cue)],
-    "sections": [(name, start, end)]}, cue one of "none", "lesser", "scene"."""
+    "sections": [(name, start, end)], "master": (ceiling, knee)}, cue one of "none", "lesser",
+    "scene", the master's levels in dBFS."""
     path = synth_path(args)
     try:
         out = subprocess.run([path, "--cues"], check=True, stdout=subprocess.PIPE, text=True).stdout
     except (OSError, subprocess.CalledProcessError) as e:
         sys.exit("cue sheet: cannot run %s --cues: %s" % (path, e))
-    sheet = {"rows": [], "marks": [], "sections": []}
+    sheet = {"rows": [], "marks": [], "sections": [], "master": None}
     for line in out.splitlines():
         f = line.split()
         if f[0] == "row":
@@ -34,6 +35,8 @@ def read(args):
             sheet["marks"].append((f[1], float(f[2]), f[3]))
         elif f[0] == "section":
             sheet["sections"].append((f[1], float(f[2]), float(f[3])))
+        elif f[0] == "master":
+            sheet["master"] = (float(f[1]), float(f[2]))
     if not sheet["rows"] or not sheet["sections"]:
         sys.exit("cue sheet: %s --cues printed no rows or no sections" % path)
     return sheet

@@ -1,5 +1,7 @@
 // nimbora-frames --video in a scratch copy of the demo's directory whose
-// soundtrack is a short tone made here, so a whole capture takes seconds.
+// soundtrack is a short noise made here, so a whole capture takes seconds.
+// Noise, as the music does, takes the sound encoder's whole rate; a pure
+// tone would take less.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -72,7 +74,7 @@ protected:
                     "/shaders && ln -s " + demo + "/data/* " + dir + "/data/ && rm " + dir +
                     "/data/sorrelune.ogg && sox -n -r 44100 -c 2 " + dir +
                     "/data/sorrelune.ogg synth " + std::to_string(tone_seconds) +
-                    " sine 300:900");
+                    " pinknoise");
         ASSERT_EQ(r.status, 0) << r.out;
     }
     static void TearDownTestSuite() { run("rm -rf " + dir); }
@@ -151,6 +153,72 @@ TEST_F(Capture, FramesMatchTheRenderersPictures)
                 " -frames:v 1 " + moved);
         ASSERT_EQ(r.status, 0) << r.out;
         EXPECT_LT(psnr(moved, dir + "/png/" + t + ".png"), db);
+    }
+}
+
+// The capture to a party's rules: 1920 x 1080 at 60 frames a second, the
+// 4:3 picture 1440 x 1080 between black bars, H.264 High at a quality that
+// carries well over 8 Mbit/s, AAC at 256 kbit/s. Drawn at twice the size
+// and filtered down, it is still the renderer's picture at that size.
+TEST_F(Capture, At1080pSupersampledToAPartysRules)
+{
+    std::string video = dir + "/party.mp4";
+    Outcome r = frames("--video " + video + " --size 1920x1080 --supersample 2");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(probe(video, "-select_streams v", "stream=codec_name"), "h264");
+    EXPECT_EQ(probe(video, "-select_streams v", "stream=profile"), "High");
+    EXPECT_EQ(probe(video, "-select_streams v", "stream=width"), "1920");
+    EXPECT_EQ(probe(video, "-select_streams v", "stream=height"), "1080");
+    EXPECT_EQ(probe(video, "-select_streams v", "stream=r_frame_rate"), "60/1");
+    // The waving logo is the calmest picture of the demo, and the cheapest to
+    // encode: at the quality kept it still takes over 5 Mbit/s, where the
+    // whole demo takes far more (the README's figure).
+    double video_bits = atof(probe(video, "-select_streams v", "stream=bit_rate").c_str());
+    printf("1080p capture of the logo: %.2f Mbit/s\n", video_bits / 1e6);
+    EXPECT_GT(video_bits, 5e6);
+    EXPECT_EQ(probe(video, "-select_streams a", "stream=codec_name"), "aac");
+    double sound_bits = atof(probe(video, "-select_streams a", "stream=bit_rate").c_str());
+    EXPECT_NEAR(sound_bits, 256e3, 16e3);
+
+    // The picture's columns are lit, the bars' are black.
+    std::string still = dir + "/party-1.25.png";
+    r = run("ffmpeg -v error -nostdin -y -ss 1.25 -i " + video + " -frames:v 1 " + still);
+    ASSERT_EQ(r.status, 0) << r.out;
+    r = run("convert " + still + " -threshold 3% -trim -format '%wx%h%X%Y' info:");
+    EXPECT_EQ(r.out, "1440x1080+240+0");
+
+    // Against the renderer's frame at 1920 x 1080 drawn once, unfiltered.
+    r = frames("--size 1920x1080 --out " + dir + "/party 1.25");
+    ASSERT_EQ(r.status, 0) << r.out;
+    double db = psnr(still, dir + "/party/1.25.png");
+    printf("1080p capture at 1.25 s against the unfiltered frame: %.1f dB\n", db);
+    EXPECT_GT(db, 32.0);
+}
+
+// Sizes and filters the renderer cannot draw are refused before it draws.
+TEST_F(Capture, RefusesSizesItCannotDraw)
+{
+    struct Case {
+        const char *args, *says;
+    } cases[] = {
+        {"--size 1920 --out OUT 1", "--size wants WxH"},
+        {"--size 0x1080 --out OUT 1", "--size wants WxH"},
+        {"--size 1920x1080x2 --out OUT 1", "--size wants WxH"},
+        {"--supersample 0 --out OUT 1", "--supersample wants a whole number from 1 to 4"},
+        {"--supersample 5 --out OUT 1", "--supersample wants a whole number from 1 to 4"},
+        {"--size 3x2 --out OUT 1", "cannot draw 3x2 frames"},
+        {"--size 9000x9000 --supersample 2 --out OUT 1", "at most 16384"},
+        {"--size 1920x1080 --sheet OUT.png", "a sheet is made of 1024x768 frames"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args);
+        std::string out = dir + "/refused", args = c.args;
+        for (size_t at; (at = args.find("OUT")) != std::string::npos;) args.replace(at, 3, out);
+        Outcome r = frames(args);
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        EXPECT_FALSE(exists(out + "/1.png")) << "nothing is drawn";
+        EXPECT_FALSE(exists(out + ".png"));
     }
 }
 

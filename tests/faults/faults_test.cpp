@@ -75,6 +75,17 @@ std::string first_line_with(const std::string &text, const std::string &piece)
 
 // ---- damaged, missing and odd files, on the bench's display and sound ----
 
+// Removes the named folders of a scratch copy and leaves its binary alone in a
+// bin/ folder of its own, so that its own folder holds none of its files.
+static void remove_folders(const std::string &dir, std::initializer_list<const char *> names)
+{
+    std::string rm = "rm -rf";
+    for (const char *name : names)
+        rm += " '" + dir + "/" + name + "'";
+    run_command(rm + " && mkdir '" + dir + "/bin' && cp '" NIMBORA_DEMO_BINARY "' '" + dir +
+                "/bin/' && ln -sf bin/nimbora '" + dir + "/nimbora'");
+}
+
 struct Fault {
     const char *name;
     void (*damage)(const std::string &dir);
@@ -165,21 +176,16 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"SoundtrackTruncated", [](const std::string &d) { truncate_file(d, MUSIC); }, {}, true},
         Fault{"SoundtrackRandom", [](const std::string &d) { randomize_file(d, MUSIC); },
               {"music: cannot play data/sorrelune.ogg: not an Ogg Vorbis stream"}},
-        // Whole folders.
-        Fault{"DataMissing", [](const std::string &d) { run_command("rm -rf '" + d + "/data'"); },
+        // Whole folders, and none in the demo's own folder either: a copy of
+        // the binary that stands alone.
+        Fault{"DataMissing", [](const std::string &d) { remove_folders(d, {"data"}); },
               {"data/terrain.obj", "data/nimbora_logo.png", "data/monster_attr.txt",
-               "data/sorrelune.ogg"}},
-        Fault{"ShadersMissing", [](const std::string &d) { run_command("rm -rf '" + d + "/shaders'"); },
-              {"shaders/default.vs", "shaders/bunch.fs"}},
-        // Nor in the demo's own folder: a copy of the binary that stands alone.
-        Fault{"NeitherFolder",
-              [](const std::string &d) {
-                  run_command("rm -rf '" + d + "/data' '" + d + "/shaders' && mkdir '" + d +
-                              "/bin' && cp '" NIMBORA_DEMO_BINARY "' '" + d + "/bin/' && ln -sf bin/nimbora '" +
-                              d + "/nimbora'");
-              },
+               "data/sorrelune.ogg", "/bin holds data/ and shaders/"}},
+        Fault{"ShadersMissing", [](const std::string &d) { remove_folders(d, {"shaders"}); },
+              {"shaders/default.vs", "shaders/bunch.fs", "/bin holds data/ and shaders/"}},
+        Fault{"NeitherFolder", [](const std::string &d) { remove_folders(d, {"data", "shaders"}); },
               {"data/teleport.obj", "data/velk_texture.png", "shaders/fadeout.fs",
-               "data/sorrelune.ogg", "main: neither /tmp/nimbora-faults.", "/bin holds data/ or shaders/"}},
+               "data/sorrelune.ogg", "main: neither /tmp/nimbora-faults.", "/bin holds data/ and shaders/"}},
         // OBJ files the reader must refuse or take as they are.
         Fault{"ObjFaceOutOfRange",
               [](const std::string &d) { write_file(d, OBJ, corners() + "f 1 2 3\nf 1 2 9\n"); },

@@ -2,7 +2,8 @@
 server: it ends by itself at the end of the stream, draws nothing for a
 stream shorter than two periods, stops the music at once on Escape; and it
 runs silently until Escape without a usable soundtrack or device. Each run has a scratch directory whose data/ holds only the
-soundtrack; the demo goes on without the rest."""
+soundtrack, beside an empty shaders/ (so that it is the demo's folder); the
+demo goes on without the rest."""
 import os
 import re
 import sys
@@ -55,6 +56,7 @@ class DemoTest(unittest.TestCase):
         self.tmp = tempfile.TemporaryDirectory()
         self.dir = self.tmp.name
         os.mkdir(os.path.join(self.dir, "data"))
+        os.mkdir(os.path.join(self.dir, "shaders"))
         self.soundtrack = os.path.join(self.dir, "data", "sorrelune.ogg")
         self.sink = Sink(44100, 2)
 

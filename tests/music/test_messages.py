@@ -9,7 +9,7 @@ import tempfile
 import time
 import unittest
 
-from audio_bench import PLAY, STACK, make_soundtrack
+from audio_bench import PATHS, PLAY, STACK, make_soundtrack
 
 REFUSING_PLUGIN = os.environ.get("MUSIC_REFUSING_PLUGIN", "libasound_module_pcm_refusing.so")
 
@@ -80,6 +80,41 @@ class MessageTest(unittest.TestCase):
                          'music: the playback device "default" failed; the demo goes on without sound')
         self.assertTrue(lines[:-1] and all(l == "underrun Input/output error" for l in lines[:-1]),
                         lines)
+
+    @unittest.skipUnless(dict(PATHS).get("pipewire"), "PipeWire's own ALSA plugin is on the PipeWire bench")
+    def test_a_lost_pipewire_server_is_given_up_in_one_line(self):
+        # A server of the test's own, killed while the player plays to it
+        # through PipeWire's plugin, which then fails every query after a
+        # recovery that it takes.
+        runtime = os.path.join(self.tmp.name, "pipewire")
+        os.mkdir(runtime, 0o700)
+        env = dict(os.environ, PIPEWIRE_RUNTIME_DIR=runtime)
+        server = subprocess.Popen(["pipewire"], env=env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        try:
+            for _ in range(100):
+                if os.path.exists(os.path.join(runtime, "pipewire-0")):
+                    break
+                time.sleep(0.05)
+            player = subprocess.Popen([PLAY, self.soundtrack], stdout=subprocess.PIPE,
+                                      stderr=subprocess.DEVNULL, text=True,
+                                      env=dict(env, ALSA_CONFIG_PATH=dict(PATHS)["pipewire"]))
+            time.sleep(1.0)
+            server.kill()
+            time.sleep(1.5)
+            self.assertIsNone(player.poll(), "the player did not keep running")
+            self.assertLess(cpu_seconds(player.pid), 0.5, "the player spins")
+            player.send_signal(signal.SIGTERM)
+            out, _ = player.communicate(timeout=10)
+        finally:
+            server.kill()
+            server.wait()
+        self.assertEqual(player.returncode, 0)
+        lines = out.splitlines()
+        self.assertEqual(lines[-1:],
+                         ['music: the playback device "default" failed; the demo goes on without sound'],
+                         lines)
+        self.assertLessEqual(len(lines), 3, lines)
 
 
 if __name__ == "__main__":

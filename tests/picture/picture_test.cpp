@@ -10,7 +10,9 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -45,21 +47,28 @@ bool reference_frames(const std::string &dir, const std::string &times)
 }
 
 // How close the picture's rectangle of a shot, brought to 1024 x 768, comes
-// to a 1024 x 768 frame: ImageMagick's PSNR in dB.
+// to a 1024 x 768 frame, in dB; 1000 where they are the same. Taken from
+// ImageMagick's normalised mean squared error, the figure in parentheses,
+// which every version prints alike (its PSNR of identical pictures is "inf"
+// in some versions and 0 in others).
 double psnr_against(const Shot &shot, const Rect &r, const std::string &frame)
 {
     std::string cmd = "convert -size " + std::to_string(shot.width) + "x" +
                       std::to_string(shot.height) + " -depth 8 rgb:" + shot.file + " -crop " +
-                      to_string(r) + " +repage -resize '1024x768!' png:- | compare -metric PSNR - " +
+                      to_string(r) + " +repage -resize '1024x768!' png:- | compare -metric MSE - " +
                       frame + " null: 2>&1";
     FILE *p = popen(cmd.c_str(), "r");
-    char text[64] = {};
+    char text[128] = {};
     if (!p || !fgets(text, sizeof text, p)) {
         if (p) pclose(p);
         return -1;
     }
     pclose(p);
-    return std::string(text).rfind("inf", 0) == 0 ? 1000 : atof(text);
+    const char *open = strchr(text, '(');
+    if (!open)
+        return -1;
+    double mse = atof(open + 1);
+    return mse <= 0 ? 1000 : -10 * log10(mse);
 }
 
 }  // namespace
@@ -118,6 +127,38 @@ TEST(Screen, BreakingGlassShowsTheWholeFrame)
     system(("rm -rf '" + dir + "'").c_str());
 }
 
+// The capture made at the window's size shows the picture the window shows:
+// where the picture lies, and what it holds at the same moment. The capture
+// is drawn at twice the size and filtered down, as a release's is; the
+// window draws at its own size, so only the edges differ.
+TEST(Screen, CaptureAtTheWindowsSizeShowsTheWindowsPicture)
+{
+    std::string dir = scratch_demo("capture");
+    ASSERT_TRUE(short_soundtrack(dir, 2.0));
+    DemoRun run = start_demo({{"LD_PRELOAD", std::string(NIMBORA_OBSERVE_LIB) + ":" + NIMBORA_E2E_SHIM},
+                              {"NIMBORA_E2E_TIMES", "1.25"},
+                              {"NIMBORA_E2E_LOG", "/dev/null"}},
+                             true, dir);
+    ASSERT_TRUE(wait_for_lines(run, "swap", 3, 30)) << read_file(run.out);
+    settle(run);
+    Shot shot = screenshot("", demo_window(run), run.dir);
+    ASSERT_FALSE(shot.rgb.empty());
+    kill(run.pid, SIGTERM);
+    EXPECT_EQ(wait_demo(run, 20), 0);
+
+    std::string size = std::to_string(shot.width) + "x" + std::to_string(shot.height);
+    std::string video = dir + "/capture.mp4", still = dir + "/capture-1.25.png";
+    ASSERT_EQ(run_command("cd " + dir + " && " NIMBORA_FRAMES " --video " + video + " --size " +
+                          size + " --supersample 2 >/dev/null"), 0);
+    ASSERT_EQ(run_command("ffmpeg -v error -nostdin -y -ss 1.25 -i " + video + " -frames:v 1 " +
+                          still), 0);
+    double db = psnr_of_shot(shot, still);
+    printf("capture at %s against the window at 1.25 s: %.1f dB\n", size.c_str(), db);
+    fflush(stdout);
+    EXPECT_GT(db, 30);
+    run_command("rm -rf '" + dir + "'");
+}
+
 // The window's size changes after it was mapped, more than once: the picture
 // follows each ConfigureNotify. No window manager: the test resizes it.
 TEST(Resize, PictureFollowsEachNewSize)
@@ -132,6 +173,7 @@ TEST(Resize, PictureFollowsEachNewSize)
         const char *picture;
     };
     const Case cases[] = {
+        {1025, 768, "1024x768+0+0"},   // one column more: the picture stays, a bar of one column
         {800, 400, "533x400+133+0"},   // wide: bars left and right
         {600, 800, "600x450+0+175"},   // tall: bars above and below
         {1024, 768, "1024x768+0+0"},   // the size asked: no bars

@@ -219,6 +219,10 @@ TEST_F(Texture, BadFilesGiveZeroOneLineAndLeaveTheBindingAlone)
     size_t idat = corrupt.find("IDAT");
     ASSERT_NE(idat, std::string::npos);
     corrupt[idat + 6] ^= 0x55;  // a damaged data chunk fails its check
+    // Cut half way through the data chunk, whatever the chunks around it.
+    size_t idat_length = 0;
+    for (int i = 4; i >= 1; i--) idat_length = idat_length << 8 | (uint8_t)bytes[idat - i];
+    size_t data_cut_at = idat + 4 + idat_length / 2;
     // A header asking for a picture wider than any texture.
     std::string wide_bytes = bytes;
     const uint8_t width[4] = {0, 0, 0x40, 0x01};  // 16385
@@ -238,7 +242,7 @@ TEST_F(Texture, BadFilesGiveZeroOneLineAndLeaveTheBindingAlone)
         {"text.png", "not a picture at all\n", true},
         {"signature_only.png", bytes.substr(0, 8), true},
         {"header_cut.png", bytes.substr(0, 20), true},
-        {"data_cut.png", bytes.substr(0, bytes.size() / 2 + 20), true},
+        {"data_cut.png", bytes.substr(0, data_cut_at), true},
         {"no_end.png", bytes.substr(0, bytes.size() - 12), true},
         {"corrupt.png", corrupt, true},
     };

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "demo_run.h"
+#include "manifest.h"
 #include "escape.h"
 #include "screenshot.h"
 #include "xserver.h"
@@ -70,8 +72,12 @@ class BuiltRelease : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/nimbora-release.XXXXXX";
+        // A space in the folder it runs in, as in its own tree's name.
+        char tmpl[] = "/tmp/nimbora release.XXXXXX";
         release.out = mkdtemp(tmpl);
+        // A reused tree holds a file that is no longer the demo's.
+        run_command("mkdir -p " + shell_quoted(NIMBORA_RELEASE_BUILD "/demo/data") + " && echo old >" +
+                    shell_quoted(NIMBORA_RELEASE_BUILD "/demo/data/retired_texture.png"));
         std::string git = "git -C " + shell_quoted(NIMBORA_TOP) + " ";
         release.version = trim(command_output(git + "describe --always --dirty"));
         release.epoch = trim(command_output(git + "log -1 --format=%ct"));
@@ -80,8 +86,9 @@ public:
         release.debug = release.out + "/" + name + ".debug";
         std::string log = release.out + "/release.log";
         release.built = run_command("cd " + shell_quoted(release.out) +
-                                    " && NIMBORA_RELEASE_BUILD=" NIMBORA_RELEASE_BUILD
-                                    " " NIMBORA_TOP "/tools/release >" + shell_quoted(log) + " 2>&1") == 0;
+                                    " && NIMBORA_RELEASE_BUILD=" + shell_quoted(NIMBORA_RELEASE_BUILD) +
+                                    " " + shell_quoted(NIMBORA_TOP "/tools/release") + " >" + shell_quoted(log) +
+                                    " 2>&1") == 0;
         release.log = read_file(log);
         std::string unpacked = release.out + "/unpacked";
         mkdir(unpacked.c_str(), 0755);
@@ -156,6 +163,32 @@ uint32_t crc32_of(const std::string &bytes)
             crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
     }
     return ~crc;
+}
+
+// The glibc versions a binary's symbols ask for, as readelf lists what it
+// needs: "Name: GLIBC_2.34  Flags: none  Version: 5".
+std::vector<std::string> glibc_versions(const std::string &file)
+{
+    std::vector<std::string> versions;
+    for (const std::string &line : lines_of(readelf("-V", file))) {
+        size_t at = line.find("Name: GLIBC_");
+        if (at != std::string::npos)
+            versions.push_back(words_of(line.substr(at + 6)).front());
+    }
+    return versions;
+}
+
+// Whether GLIBC_A.B[.C] is no newer than GLIBC_major.minor; GLIBC_PRIVATE
+// and other names are newer than any number.
+bool glibc_at_most(const std::string &version, int major, int minor)
+{
+    int a = 0, b = 0, consumed = 0;
+    if (sscanf(version.c_str(), "GLIBC_%d.%d%n", &a, &b, &consumed) != 2)
+        return false;
+    const char *rest = version.c_str() + consumed;
+    if (*rest != '\0' && *rest != '.')
+        return false;
+    return a < major || (a == major && b <= minor);
 }
 
 // ---- Debian packages ----
@@ -315,9 +348,16 @@ TEST(Release, HoldsOneFolderOfTheDemoWithFixedTimesOwnersAndOrder)
         }
         order.push_back(parts);
     }
-    // Exactly the demo's own files: this build's data, the source's shaders.
+    // Exactly the demo's own files: the asset manifest's data as this build
+    // made it, the source's shaders.
     std::set<std::string> expected = {"", "nimbora", "README.txt", "data/", "shaders/"};
-    for (const std::string &file : lines_of(command_output("cd " NIMBORA_DEMO_DIR "/data && ls"))) {
+    std::vector<std::string> data = {NIMBORA_WEIGHTS_FILE, NIMBORA_SOUNDTRACK_FILE};
+#define RELEASED_MESH(global, file, release) if (file) data.push_back(file);
+#define RELEASED_FILE(global, file, recipe) data.push_back(file);
+    NIMBORA_MESHES(RELEASED_MESH)
+    NIMBORA_PICTURES(RELEASED_FILE)
+    NIMBORA_SPRITES(RELEASED_FILE)
+    for (const std::string &file : data) {
         expected.insert("data/" + file);
         EXPECT_EQ(read_file(release.folder + "/data/" + file) == read_file(NIMBORA_DEMO_DIR "/data/" + file), true)
             << "data/" << file << " differs from this build's";
@@ -357,6 +397,35 @@ TEST(Release, BinaryIsStrippedAndLinksToItsSymbolsBesideTheArchive)
     EXPECT_EQ(crc, crc32_of(read_file(release.debug)));
 }
 
+// Ubuntu 22.04's glibc, the oldest on the machines the demo is shown on.
+const int GLIBC_MAJOR = 2, GLIBC_MINOR = 35;
+
+TEST(Release, GlibcVersionsCompareByNumber)
+{
+    struct Case {
+        const char *version;
+        bool at_most;
+    } cases[] = {
+        {"GLIBC_2.2.5", true}, {"GLIBC_2.34", true},  {"GLIBC_2.35", true},     {"GLIBC_2.36", false},
+        {"GLIBC_2.38", false}, {"GLIBC_3.0", false},  {"GLIBC_2.3.4", true},    {"GLIBC_PRIVATE", false},
+        {"GLIBC_2.35x", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(glibc_at_most(c.version, GLIBC_MAJOR, GLIBC_MINOR), c.at_most) << c.version;
+}
+
+// The binary runs on the oldest glibc it is shown on: none of its symbols
+// asks for a newer version.
+TEST(Release, AsksForNoGlibcNewerThanTheOldestShownOn)
+{
+    ASSERT_BUILT();
+    std::vector<std::string> versions = glibc_versions(release.folder + "/nimbora");
+    ASSERT_FALSE(versions.empty()) << "readelf lists no glibc version the binary needs";
+    for (const std::string &v : versions)
+        EXPECT_TRUE(glibc_at_most(v, GLIBC_MAJOR, GLIBC_MINOR))
+            << "the binary needs " << v << ", newer than glibc " << GLIBC_MAJOR << "." << GLIBC_MINOR;
+}
+
 // Nothing in the archive or the symbols names the folders it was built in, so
 // another clone elsewhere builds the same bytes.
 TEST(Release, NamesNoFolderOfTheBuild)
@@ -373,7 +442,8 @@ TEST(Release, NamesNoFolderOfTheBuild)
 
 // Started from / as a viewer would start it, with nothing preloaded: it finds
 // its folder, plays with every file and its music, loads only libraries of
-// Debian's runtime packages, whose packages are the README's apt-get line, and
+// Debian's runtime packages, whose packages, with the GL driver's and ALSA's
+// plugin's, are the README's apt-get line, and
 // Escape ends it with status 0, the screen left as found.
 TEST(Release, PlaysFromRootWithEveryFileOnRuntimePackagesAndEscapeEndsIt)
 {
@@ -428,7 +498,14 @@ TEST(Release, PlaysFromRootWithEveryFileOnRuntimePackagesAndEscapeEndsIt)
     for (const std::string &word : words_of(line))
         if (word[0] != '-')  // apt's options
             listed.insert(word);
-    EXPECT_EQ(listed, linked_packages)
+    // The line also brings what the demo loads without linking it and an
+    // install with no desktop lacks: the GL driver and ALSA's plugin.
+    std::set<std::string> wanted = linked_packages;
+    for (const std::string &file : mapped)
+        if (file.find("/libGLX_mesa.so") != std::string::npos || file.find("/dri/") != std::string::npos ||
+            file.find("/libgallium-") != std::string::npos || file.find("/alsa-lib/") != std::string::npos)
+            wanted.insert(package_of(file));
+    EXPECT_EQ(listed, wanted)
         << "the README's apt-get line: " << line;
     std::string names;
     for (const std::string &p : loaded_packages)
@@ -440,4 +517,37 @@ TEST(Release, PlaysFromRootWithEveryFileOnRuntimePackagesAndEscapeEndsIt)
     EXPECT_EQ(escape_until_it_ends(run, window, 20), 0) << read_file(run.out);
     EXPECT_EQ(read_file(run.out), "") << "every file read, nothing missing";
     EXPECT_EQ(screen_size(""), size_before);
+}
+
+// The machine's Debian release, from os-release's VERSION_ID; 0 where it
+// names none.
+int debian_release()
+{
+    for (const std::string &line : lines_of(read_file("/etc/os-release")))
+        if (line.rfind("VERSION_ID=", 0) == 0)
+            return atoi(line.c_str() + 11 + (line[11] == '"'));
+    return 0;
+}
+
+// Built on an older Debian, the archive plays on Debian 13 as a viewer with
+// a minimal install has it: in a fresh root, after the README's apt-get line
+// alone, with its music on PipeWire and every library it loads brought by
+// that line (tests/release/plays-in-root says how).
+TEST(Release, PlaysInAMinimalDebian13RootAfterItsReadmesLine)
+{
+    ASSERT_BUILT();
+    int debian = debian_release();
+    if (debian >= 13)
+        GTEST_SKIP() << "this machine is Debian " << debian
+                     << ": the archive built here is tried on this release by the other cases";
+    if (getuid() != 0)
+        GTEST_SKIP() << "a Debian root needs root (debootstrap, chroot, mounts)";
+    std::string log = release.out + "/debian-13.log";
+    int status = run_command("NIMBORA_BUILD=" NIMBORA_BUILD_DIR " " NIMBORA_TOP "/tools/try-debian 13 --release " +
+                             shell_quoted(release.archive) + " >" + shell_quoted(log) + " 2>&1");
+    std::string out = read_file(log);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("the demo played its music on PipeWire"), std::string::npos) << out;
+    printf("%s", out.c_str());
+    fflush(stdout);
 }

@@ -65,6 +65,12 @@ class SetupTest(unittest.TestCase):
              BUILD | CAPTURE | RELEASE | PIPEWIRE | {"pulseaudio-utils", "openbox"}, {"pulseaudio"}),
             ("test on PipeWire", "test", "pipewire wireplumber pipewire-pulse", "",
              {"pipewire-alsa", "dbus-daemon"}, {"pulseaudio", "pipewire", "pipewire-pulse"}),
+            ("the bench's sound server alone, on PipeWire", "sound", "", ":0",
+             PIPEWIRE | {"pulseaudio-utils"}, BUILD | CAPTURE | RELEASE | {"openbox", "pulseaudio"}),
+            ("the bench's sound server alone, on PulseAudio", "sound", "pulseaudio", ":0",
+             {"pulseaudio-utils"}, BUILD | CAPTURE | RELEASE | PIPEWIRE | {"openbox"}),
+            ("a root of another Debian", "debian-root", "", ":0",
+             {"debootstrap", "git"}, BUILD | CAPTURE | BENCH | {"xz-utils"}),
             ("play where part is there", "play", "cmake ninja-build", ":0",
              BUILD - {"cmake", "ninja-build"}, BENCH | {"cmake", "ninja-build"}),
         ]

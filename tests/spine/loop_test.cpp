@@ -161,11 +161,14 @@ TEST(EventDrain, ExposeEndsThePassDrain)
     EXPECT_TRUE(swapped_between) << "the event behind Expose was read in the same pass";
 }
 
-TEST(Stop, FlagClearedDuringStartUpDrawsNoFrame)
+// A signal during the start-up: the load stops at the next asset (before
+// the programs), nothing is drawn, and the teardown follows.
+TEST(Stop, FlagClearedDuringStartUpEndsTheLoadAndDrawsNoFrame)
 {
     DemoRun run = start_demo({{"NIMBORA_OBSERVE_SIGNAL_AT_MAP", std::to_string(SIGTERM)}});
     EXPECT_EQ(wait_demo(run, 30), 0) << read_file(run.out);
     EXPECT_EQ(count_lines(run, "map"), 1);
+    EXPECT_EQ(count_lines(run, "link"), 0);
     EXPECT_EQ(count_lines(run, "swap"), 0);
 }
 
@@ -221,18 +224,53 @@ INSTANTIATE_TEST_SUITE_P(
                       SecondSignal{"TermThenTermDuringTeardown", "teardown", SIGTERM, SIGTERM}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// The working directory holds none of the demo's files: it finds them in its
-// own folder, says nothing, and plays with all of them.
-TEST(Files, FoundBesideTheBinaryFromAnyFolder)
+// The working directory is not the demo's folder: it finds its files in its
+// own folder, says nothing, and plays with all of them. A folder is the
+// demo's only with both data/ and shaders/ in it (a home folder may have a
+// data/ of its own), and a working directory deleted since it was entered
+// still leaves the demo's own folder to look in.
+struct Elsewhere {
+    const char *name;
+    const char *make;  // shell lines that make $W, the working directory
+    bool deleted;      // $W is removed once the demo's shell has entered it
+};
+
+void PrintTo(const Elsewhere &c, std::ostream *os) { *os << c.name; }
+
+class FilesFound : public ::testing::TestWithParam<Elsewhere> {};
+
+TEST_P(FilesFound, BesideTheBinaryFromAnyFolder)
 {
-    for (const char *cwd : {"/", ""}) {
-        DemoRun run = start_demo({}, true, cwd);
-        ASSERT_TRUE(wait_for_lines(run, "swap", 3, 30)) << read_file(run.out);
-        kill(run.pid, SIGTERM);
-        EXPECT_EQ(wait_demo(run, 20), 0);
-        EXPECT_EQ(read_file(run.out), "") << "started from " << (*cwd ? cwd : run.dir);
-    }
+    const Elsewhere &c = GetParam();
+    char tmpl[] = "/tmp/nimbora-elsewhere.XXXXXX";
+    std::string work = mkdtemp(tmpl);
+    ASSERT_EQ(run_command("W='" + work + "/w' && mkdir \"$W\" && " + c.make), 0);
+    DemoRun run;
+    run.log = work + "/observe.log";
+    run.out = work + "/stdout.txt";
+    DemoLaunch how;
+    how.dir = "/";
+    how.out = run.out;
+    how.env = {{"LD_PRELOAD", NIMBORA_OBSERVE_LIB}, {"NIMBORA_OBSERVE_LOG", run.log}};
+    how.run_under = {"/bin/sh", "-c",
+                     std::string("cd \"$0\" && ") + (c.deleted ? "rmdir \"$0\" && " : "") + "exec \"$1\"",
+                     work + "/w"};
+    run.pid = launch_demo(how);
+    ASSERT_TRUE(wait_for_lines(run, "swap", 3, 30)) << read_file(run.out);
+    kill(run.pid, SIGTERM);
+    EXPECT_EQ(wait_demo(run, 20), 0);
+    EXPECT_EQ(read_file(run.out), "") << "started from " << c.name;
+    run_command("rm -rf '" + work + "'");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, FilesFound,
+    ::testing::Values(Elsewhere{"Root", "cd / && rmdir \"$W\" && ln -s / \"$W\"", false},
+                      Elsewhere{"Empty", "true", false},
+                      Elsewhere{"UnrelatedData", "mkdir \"$W/data\" && echo notes >\"$W/data/todo.txt\"", false},
+                      Elsewhere{"ShadersAlone", "mkdir \"$W/shaders\"", false},
+                      Elsewhere{"Deleted", "true", true}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Stop, CloseRequestEndsLikeEscape)
 {

@@ -6,11 +6,15 @@
  *   property NAME  a property was set on a window
  *   map WINDOW     a window was mapped
  *   mode SIZE ROTATION RATE  a display mode was set, with these arguments
+ *   crtc CRTC MODE X Y       one monitor's CRTC was set, with these arguments
+ *   link PROGRAM   a shader program was linked (during the load)
  *   hang / woken   the process hangs (see below) / a signal woke it there
  * With NIMBORA_OBSERVE_SWAP_MS each swap also waits that long, so that a
  * test can queue a burst of events that the next drain finds all at once.
  * With NIMBORA_OBSERVE_SIGNAL_AT_MAP the process sends itself that signal
  * when it maps its window, that is during the start-up.
+ * With NIMBORA_OBSERVE_CRASH=segv or abort the process crashes that way at
+ * its third swap, the way a fault in the demo would.
  * With NIMBORA_OBSERVE_REFUSED_RATE every mode switch asks the server for that
  * rate instead, which a server that does not list it refuses with BadValue.
  * With NIMBORA_OBSERVE_HANG=load the process hangs in its first program link
@@ -20,6 +24,7 @@
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <signal.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
@@ -57,6 +62,7 @@ void glLinkProgram(GLuint program)
     static void (*real)(GLuint);
     if (!real)
         real = (void (*)(GLuint))dlsym(RTLD_NEXT, "glLinkProgram");
+    fprintf(observe_log(), "link %u\n", program);
     hang_if("load");
     real(program);
 }
@@ -95,6 +101,25 @@ void glXSwapBuffers(Display *display, GLXDrawable drawable)
     }
     real(display, drawable);
     fprintf(observe_log(), "swap %lu\n", (unsigned long)drawable);
+    static int swaps;
+    const char *crash = getenv("NIMBORA_OBSERVE_CRASH");
+    if (crash && ++swaps == 3) {
+        if (strcmp(crash, "abort") == 0)
+            abort();
+        *(volatile int *)(uintptr_t)atoi("0") = 1;  /* a write through a null pointer */
+    }
+}
+
+Status XRRSetCrtcConfig(Display *display, XRRScreenResources *resources, RRCrtc crtc, Time timestamp,
+                        int x, int y, RRMode mode, Rotation rotation, RROutput *outputs, int noutputs)
+{
+    static Status (*real)(Display *, XRRScreenResources *, RRCrtc, Time, int, int, RRMode, Rotation,
+                          RROutput *, int);
+    if (!real)
+        real = (Status(*)(Display *, XRRScreenResources *, RRCrtc, Time, int, int, RRMode, Rotation,
+                          RROutput *, int))dlsym(RTLD_NEXT, "XRRSetCrtcConfig");
+    fprintf(observe_log(), "crtc %lu %lu %d %d\n", (unsigned long)crtc, (unsigned long)mode, x, y);
+    return real(display, resources, crtc, timestamp, x, y, mode, rotation, outputs, noutputs);
 }
 
 int XChangeProperty(Display *display, Window w, Atom property, Atom type, int format, int mode,

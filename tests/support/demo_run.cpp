@@ -111,12 +111,15 @@ pid_t launch_demo(const DemoLaunch &how)
     for (const std::string &arg : how.run_under)
         argv.push_back((char *)arg.c_str());
     argv.push_back((char *)(how.run_under.empty() ? "nimbora" : how.binary.c_str()));
+    for (const std::string &arg : how.args)
+        argv.push_back((char *)arg.c_str());
     argv.push_back(nullptr);
     execvp(how.run_under.empty() ? how.binary.c_str() : argv[0], argv.data());
     _exit(127);
 }
 
-DemoRun start_demo(const Env &env, bool observe, const std::string &cwd)
+DemoRun start_demo(const Env &env, bool observe, const std::string &cwd,
+                   const std::vector<std::string> &args)
 {
     DemoRun run;
     char tmpl[] = "/tmp/nimbora-spine.XXXXXX";
@@ -132,6 +135,7 @@ DemoRun start_demo(const Env &env, bool observe, const std::string &cwd)
     how.dir = cwd.empty() ? run.dir : cwd;
     how.out = run.out;
     how.env = all;
+    how.args = args;
     run.pid = launch_demo(how);
     return run;
 }

@@ -42,12 +42,15 @@ struct DemoLaunch {
     Env env;
     std::string binary = NIMBORA_DEMO_BINARY;
     std::vector<std::string> run_under;
+    std::vector<std::string> args;  // the demo's own arguments
 };
 pid_t launch_demo(const DemoLaunch &how);
 
 // Starts the demo with extra environment, in a fresh scratch directory (its
 // files, data/ and shaders/, are not there) or in cwd when one is given.
-DemoRun start_demo(const Env &env = {}, bool observe = true, const std::string &cwd = "");
+// args are the demo's command line.
+DemoRun start_demo(const Env &env = {}, bool observe = true, const std::string &cwd = "",
+                   const std::vector<std::string> &args = {});
 // Waits up to seconds for the child pid to exit and sets pid to -1; returns
 // its exit status (128 + the signal when one ended it), or -1 after killing
 // it when it did not end in time.

@@ -1,8 +1,10 @@
 #include "screenshot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -34,7 +36,7 @@ Shot screenshot(const std::string &display, Window window, const std::string &di
     static int count;
     std::string file = dir + "/shot" + std::to_string(++count) + ".rgb";
     std::string cmd = "import " + (display.empty() ? std::string() : "-display " + display + " ") +
-                      "-window " + std::to_string(window) + " -depth 8 rgb:" + file;
+                      "-window " + std::to_string(window) + " -depth 8 'rgb:" + file + "'";  // dir may hold a space
     if (system(cmd.c_str()) != 0)
         return shot;
     std::ifstream in(file, std::ios::binary);
@@ -64,4 +66,21 @@ Rect lit_box(const Shot &shot)
     if (x1 < 0)
         return Rect{};
     return Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+double psnr_of_shot(const Shot &shot, const std::string &picture)
+{
+    std::string cmd = "convert -size " + std::to_string(shot.width) + "x" +
+                      std::to_string(shot.height) + " -depth 8 rgb:" + shot.file +
+                      " png:- | compare -metric MSE - " + picture + " null: 2>&1";
+    FILE *p = popen(cmd.c_str(), "r");
+    char text[128] = {};
+    bool read = p && fgets(text, sizeof text, p);
+    if (p)
+        pclose(p);
+    const char *open = read ? strchr(text, '(') : nullptr;
+    if (!open)
+        return -1;
+    double mse = atof(open + 1);
+    return mse <= 0 ? 1000 : -10 * log10(mse);
 }

@@ -27,3 +27,8 @@ Rect parse_rect(const std::string &text);
 Shot screenshot(const std::string &display, Window window, const std::string &dir);
 // The smallest rectangle that holds every pixel that is not pure black.
 Rect lit_box(const Shot &shot);
+// How close a shot comes to a picture file of the same size, in dB; 1000
+// where they are the same, -1 when it cannot be told. Taken from
+// ImageMagick's normalised mean squared error, which every version prints
+// alike (its PSNR of identical pictures is "inf" in some and 0 in others).
+double psnr_of_shot(const Shot &shot, const std::string &picture);
