@@ -16,10 +16,12 @@
 //
 // A first line "start US" gives the demo clock's start, when it can be told:
 // the last wall-clock reading before the music is opened (the demo starts its
-// clock just before). Nothing is written while the program runs (the lines
-// gather in a buffer of 8 MB, some 200 000 swaps) so the figures cost it a
-// few clock reads and one formatted line a frame; the buffer is flushed when
-// the program exits. Without the variable every call is passed on untouched.
+// clock just before). The lines gather in a buffer of 64 kB, written about
+// every 1500 swaps, so the figures cost the program a few clock reads and one
+// formatted line a frame, and a run that ends without its exit handlers (seen
+// now and then with a fresh shader cache) still leaves all but its last
+// lines. The rest is written when the program exits. Without the variable
+// every call is passed on untouched.
 #include <GL/glx.h>
 #include <dlfcn.h>
 #include <sys/syscall.h>
@@ -35,7 +37,7 @@ typedef void (*SwapBuffers)(Display *, GLXDrawable);
 static SwapBuffers real_swap;
 static FILE *times;  // opened at the first swap, so a launcher never makes the file
 static bool tried;
-static char buffer[8 << 20];
+static char buffer[64 << 10];
 static long long last_clock_us = -1;  // the main thread's last gettimeofday
 static long long last_read_ns = -1;   // and the monotonic clock at it
 static long long start_us = -1;       // its reading before the music opened
