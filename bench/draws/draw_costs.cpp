@@ -7,11 +7,20 @@
 // nothing written) and the milliseconds. Waiting serialises the rasterizer's
 // threads with the caller, so the figures add up to more than a frame takes;
 // they say where its time goes, not how long it is.
+//
+// Each line also gives the passes of the driver's code generator (LLVM's
+// optimisation passes and machine-code emission) that ran inside the call and
+// their milliseconds: llvmpipe builds a shader variant at the first draw with
+// a state it has not seen, and that time is part of the call's. An occlusion
+// query is part of that state, so with NIMBORA_DRAW_FIRST set (the first
+// frame of a scene, where what is built matters) no pixels are counted and
+// each draw runs as the demo runs it: "passed - covered -".
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/glx.h>
 #include <dlfcn.h>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 // ---- state ------------------------------------------------------------------
@@ -21,6 +30,8 @@ static PFNGLGENQUERIESPROC gen_queries;
 static PFNGLBEGINQUERYPROC begin_query;
 static PFNGLENDQUERYPROC end_query;
 static PFNGLGETQUERYOBJECTUIVPROC query_result;
+static int jit_count;  // code-generator passes since the last reset
+static double jit_ms;
 
 static double now_ms()
 {
@@ -31,7 +42,56 @@ static double now_ms()
 
 static void *real(const char *name) { return dlsym(RTLD_NEXT, name); }
 
+// ---- the driver's code generator: each call into LLVM timed -----------------
+static void count_jit(double since)
+{
+    jit_count++;
+    jit_ms += now_ms() - since;
+}
+
+static void reset_jit()
+{
+    jit_count = 0;
+    jit_ms = 0;
+}
+
+extern "C" int LLVMRunPassManager(void *passes, void *module)
+{
+    typedef int (*Run)(void *, void *);
+    static Run run = (Run)real("LLVMRunPassManager");
+    double t0 = now_ms();
+    int result = run(passes, module);
+    count_jit(t0);
+    return result;
+}
+
+extern "C" void *LLVMRunPasses(void *module, const char *passes, void *machine, void *options)
+{
+    typedef void *(*Run)(void *, const char *, void *, void *);
+    static Run run = (Run)real("LLVMRunPasses");
+    double t0 = now_ms();
+    void *result = run(module, passes, machine, options);
+    count_jit(t0);
+    return result;
+}
+
+extern "C" void *LLVMGetPointerToGlobal(void *engine, void *global)
+{
+    typedef void *(*Get)(void *, void *);
+    static Get get = (Get)real("LLVMGetPointerToGlobal");
+    double t0 = now_ms();
+    void *result = get(engine, global);
+    count_jit(t0);
+    return result;
+}
+
 static bool watching() { return !glIsEnabled(GL_SCISSOR_TEST); }
+
+static bool counting()
+{
+    static const bool first = getenv("NIMBORA_DRAW_FIRST") != nullptr;
+    return !first;
+}
 
 static void start_queries()
 {
@@ -63,15 +123,28 @@ extern "C" void glDrawElements(GLenum mode, GLsizei count, GLenum type, const vo
         draw(mode, count, type, indices);
         return;
     }
-    start_queries();
     GLint program, depth_func;
     GLboolean depth_mask;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    if (!counting()) {
+        glFinish();
+        reset_jit();
+        double t0 = now_ms();
+        draw(mode, count, type, indices);
+        glFinish();
+        printf("draw %d program %d indices %d passed - covered - ms %.2f jit %d %.2f\n", draw_number++, program,
+               count, now_ms() - t0, jit_count, jit_ms);
+        return;
+    }
+    start_queries();
     glFinish();
+    reset_jit();
     double t0 = now_ms();
     GLuint passed = counted(draw, mode, count, type, indices);
     glFinish();
     double ms = now_ms() - t0;
+    int jit = jit_count;
+    double jit_time = jit_ms;
     glGetIntegerv(GL_DEPTH_FUNC, &depth_func);
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depth_mask);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -81,8 +154,8 @@ extern "C" void glDrawElements(GLenum mode, GLsizei count, GLenum type, const vo
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(depth_mask);
     glDepthFunc(depth_func);
-    printf("draw %d program %d indices %d passed %u covered %u ms %.2f\n", draw_number++, program, count, passed,
-           covered, ms);
+    printf("draw %d program %d indices %d passed %u covered %u ms %.2f jit %d %.2f\n", draw_number++, program,
+           count, passed, covered, ms, jit, jit_time);
 }
 
 extern "C" void glClear(GLbitfield mask)
@@ -93,10 +166,11 @@ extern "C" void glClear(GLbitfield mask)
         return;
     }
     glFinish();
+    reset_jit();
     double t0 = now_ms();
     clear(mask);
     glFinish();
-    printf("clear ms %.2f\n", now_ms() - t0);
+    printf("clear ms %.2f jit %d %.2f\n", now_ms() - t0, jit_count, jit_ms);
     draw_number = 0;
 }
 
@@ -106,8 +180,9 @@ extern "C" void glCopyTexImage2D(GLenum target, GLint level, GLenum format, GLin
     typedef void (*Copy)(GLenum, GLint, GLenum, GLint, GLint, GLsizei, GLsizei, GLint);
     static Copy copy = (Copy)real("glCopyTexImage2D");
     glFinish();
+    reset_jit();
     double t0 = now_ms();
     copy(target, level, format, x, y, w, h, border);
     glFinish();
-    printf("copy ms %.2f\n", now_ms() - t0);
+    printf("copy ms %.2f jit %d %.2f\n", now_ms() - t0, jit_count, jit_ms);
 }

@@ -1,12 +1,33 @@
 // The time of every buffer swap, taken from outside the program: loaded with
-// LD_PRELOAD, it wraps glXSwapBuffers and, after each swap returns, writes
-// the monotonic clock in nanoseconds, one line a swap, to the file named by
-// NIMBORA_SWAP_TIMES. Nothing is written while the program runs (the lines
-// gather in a buffer of 4 MB, some 200 000 swaps) so the figures cost it one
-// clock read and one formatted line a frame; the buffer is flushed when the
-// program exits. Without the variable every swap is passed on untouched.
+// LD_PRELOAD, it wraps glXSwapBuffers and, after each swap returns, writes one
+// line to the file named by NIMBORA_SWAP_TIMES:
+//
+//   SWAP_NS CLOCK_US JIT_COUNT JIT_NS READ_NS
+//
+// SWAP_NS is the monotonic clock after the swap, in nanoseconds. CLOCK_US is
+// the last wall-clock reading (gettimeofday, in microseconds) the swapping
+// thread took before the swap: the demo reads its clock once a frame, so this
+// is the frame's own demo time plus the start; READ_NS is the monotonic clock
+// at that reading (-1 without one), which times the first frame, the one with
+// no swap before it. JIT_COUNT and JIT_NS count the
+// passes of the driver's code generator (LLVM's optimisation passes and its
+// machine-code emission) that ran since the last swap, and their time: the
+// shader variants llvmpipe builds at the first draw with a new state.
+//
+// A first line "start US" gives the demo clock's start, when it can be told:
+// the last wall-clock reading before the music is opened (the demo starts its
+// clock just before). The lines gather in a buffer of 64 kB, written about
+// every 1500 swaps, so the figures cost the program a few clock reads and one
+// formatted line a frame, and a run that ends without its exit handlers (seen
+// now and then with a fresh shader cache) still leaves all but its last
+// lines. The rest is written when the program exits. Without the variable
+// every call is passed on untouched.
 #include <GL/glx.h>
 #include <dlfcn.h>
+#include <sys/syscall.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -16,7 +37,30 @@ typedef void (*SwapBuffers)(Display *, GLXDrawable);
 static SwapBuffers real_swap;
 static FILE *times;  // opened at the first swap, so a launcher never makes the file
 static bool tried;
-static char buffer[4 << 20];
+static char buffer[64 << 10];
+static long long last_clock_us = -1;  // the main thread's last gettimeofday
+static long long last_read_ns = -1;   // and the monotonic clock at it
+static long long start_us = -1;       // its reading before the music opened
+static int jit_count;                 // code-generator passes since the last swap
+static long long jit_ns;
+
+static long long monotonic_ns()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+// Asked once a thread: the sound server's threads read the clock often.
+static bool main_thread()
+{
+    static thread_local int is_main = -1;
+    if (is_main < 0)
+        is_main = syscall(SYS_gettid) == getpid();
+    return is_main;
+}
+
+static void *real(const char *name) { return dlsym(RTLD_NEXT, name); }
 
 static void open_times()
 {
@@ -24,16 +68,19 @@ static void open_times()
     if (!path || !*path)
         return;
     times = fopen(path, "w");
-    if (!times)
+    if (!times) {
         fprintf(stderr, "swap_times: cannot write %s\n", path);
-    else
-        setvbuf(times, buffer, _IOFBF, sizeof buffer);
+        return;
+    }
+    setvbuf(times, buffer, _IOFBF, sizeof buffer);
+    if (start_us >= 0)
+        fprintf(times, "start %lld\n", start_us);
 }
 
 extern "C" void glXSwapBuffers(Display *display, GLXDrawable drawable)
 {
     if (!real_swap)
-        real_swap = (SwapBuffers)dlsym(RTLD_NEXT, "glXSwapBuffers");
+        real_swap = (SwapBuffers)real("glXSwapBuffers");
     real_swap(display, drawable);
     if (!tried) {
         tried = true;
@@ -41,9 +88,70 @@ extern "C" void glXSwapBuffers(Display *display, GLXDrawable drawable)
     }
     if (!times)
         return;
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    fprintf(times, "%lld\n", (long long)t.tv_sec * 1000000000LL + t.tv_nsec);
+    fprintf(times, "%lld %lld %d %lld %lld\n", monotonic_ns(), last_clock_us, jit_count, jit_ns, last_read_ns);
+    jit_count = 0;
+    jit_ns = 0;
+}
+
+extern "C" int gettimeofday(struct timeval *__restrict tv, void *__restrict tz) noexcept
+{
+    typedef int (*Gettimeofday)(struct timeval *, void *);
+    static Gettimeofday get = (Gettimeofday)real("gettimeofday");
+    int result = get(tv, tz);
+    if (result == 0 && main_thread()) {
+        last_clock_us = (long long)tv->tv_sec * 1000000 + tv->tv_usec;
+        last_read_ns = monotonic_ns();
+    }
+    return result;
+}
+
+// The music is opened right after the demo's clock starts.
+extern "C" int snd_pcm_open(void **pcm, const char *name, int stream, int mode)
+{
+    typedef int (*Open)(void **, const char *, int, int);
+    static Open open = (Open)real("snd_pcm_open");
+    if (start_us < 0 && !tried && main_thread())
+        start_us = last_clock_us;
+    return open ? open(pcm, name, stream, mode) : -1;
+}
+
+// ---- the driver's code generator --------------------------------------------
+// Each wrapper times one call into LLVM and adds it to the frame's figures.
+static void count_jit(long long since)
+{
+    jit_count++;
+    jit_ns += monotonic_ns() - since;
+}
+
+extern "C" int LLVMRunPassManager(void *passes, void *module)
+{
+    typedef int (*Run)(void *, void *);
+    static Run run = (Run)real("LLVMRunPassManager");
+    long long t0 = monotonic_ns();
+    int result = run(passes, module);
+    count_jit(t0);
+    return result;
+}
+
+extern "C" void *LLVMRunPasses(void *module, const char *passes, void *machine, void *options)
+{
+    typedef void *(*Run)(void *, const char *, void *, void *);
+    static Run run = (Run)real("LLVMRunPasses");
+    long long t0 = monotonic_ns();
+    void *result = run(module, passes, machine, options);
+    count_jit(t0);
+    return result;
+}
+
+// MCJIT emits a module's machine code at the first address asked of it.
+extern "C" void *LLVMGetPointerToGlobal(void *engine, void *global)
+{
+    typedef void *(*Get)(void *, void *);
+    static Get get = (Get)real("LLVMGetPointerToGlobal");
+    long long t0 = monotonic_ns();
+    void *result = get(engine, global);
+    count_jit(t0);
+    return result;
 }
 
 // exit() flushes stdio's streams, but a buffer that is a static of this

@@ -1,5 +1,6 @@
 /* A tiny GL program for the swap shim's test: opens a double-buffered GLX
- * window, clears and swaps N times, and exits 0.  swap_n N */
+ * window, clears, draws one triangle and swaps N times, and exits 0.
+ * swap_n N */
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <stdio.h>
@@ -30,6 +31,11 @@ int main(int argc, char **argv)
     for (int i = 0; i < n; i++) {
         glClearColor(i % 2, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
+        glBegin(GL_TRIANGLES);
+        glVertex2f(-1, -1);
+        glVertex2f(1, -1);
+        glVertex2f(0, 1);
+        glEnd();
         glXSwapBuffers(display, window);
     }
     glXMakeCurrent(display, None, NULL);

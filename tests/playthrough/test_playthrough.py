@@ -15,8 +15,10 @@ PLAYTHROUGH = os.environ["NIMBORA_PLAYTHROUGH"]
 BUILD = os.environ["NIMBORA_BUILD"]
 
 
-def swap_n(n, times_file):
+def swap_n(n, times_file, cache=None):
     env = dict(os.environ, LD_PRELOAD=SHIM)
+    if cache:
+        env["MESA_SHADER_CACHE_DIR"] = cache  # a fresh one: the driver builds its code anew
     env.pop("NIMBORA_SWAP_TIMES", None)
     if times_file is not None:
         env["NIMBORA_SWAP_TIMES"] = times_file
@@ -28,14 +30,23 @@ class Shim(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             for n in (1, 2, 137):
                 path = os.path.join(tmp, "swaps-%d" % n)
-                proc = swap_n(n, path)
+                proc = swap_n(n, path, os.path.join(tmp, "cache-%d" % n))
                 self.assertEqual(proc.returncode, 0, proc.stdout + proc.stderr)
                 with open(path) as f:
                     lines = f.read().splitlines()
+                # No music is opened, so there is no "start" line: one line a swap.
                 self.assertEqual(len(lines), n)
-                self.assertTrue(all(re.fullmatch(r"[0-9]+", l) for l in lines), lines[:3])
-                stamps = [int(l) for l in lines]
+                self.assertTrue(all(re.fullmatch(r"[0-9]+ -1 [0-9]+ [0-9]+ -1", l) for l in lines),
+                                lines[:3])
+                fields = [[int(x) for x in l.split()] for l in lines]
+                stamps = [f[0] for f in fields]
                 self.assertEqual(stamps, sorted(stamps))
+                # The program never reads the wall clock. The driver builds its
+                # code for the first triangle and uses it again after, so only
+                # the first swap counts passes, with time in them.
+                self.assertGreater(fields[0][2], 0)
+                self.assertGreater(fields[0][3], 0)
+                self.assertTrue(all(f[2] == 0 and f[3] == 0 for f in fields[1:]), fields[:3])
 
     def test_without_the_variable_nothing_is_written(self):
         with tempfile.TemporaryDirectory() as tmp:
@@ -66,25 +77,45 @@ class ShortPlay(unittest.TestCase):
             out = proc.stdout
             swaps = int(re.search(r"played for 4 s \(.*\), ([0-9]+) swaps timed", out).group(1))
             with open(kept) as f:
-                self.assertEqual(len(f.read().splitlines()), swaps)
-            rows = re.findall(r"^\| ([0-9]+)-([0-9]+) \| ([0-9]+) \| ([0-9.]+) \| ([0-9.]+) \| ([0-9]+) \|$",
+                lines = f.read().splitlines()
+            # The demo opens its music right after its clock starts: the start is known.
+            self.assertRegex(lines[0], r"^start [0-9]+$")
+            self.assertEqual(len(lines) - 1, swaps)
+            start = int(lines[0].split()[1])
+            fields = [[int(x) for x in l.split()] for l in lines[1:]]
+            clocks = [f[1] for f in fields]
+            # Each frame's clock reading comes after the start and after the one
+            # before, and each frame's swap after its reading.
+            self.assertEqual(clocks, sorted(clocks))
+            self.assertGreater(clocks[0], start)
+            self.assertLess(clocks[-1] - start, 6e6)
+            self.assertTrue(all(0 < f[0] - f[4] < 1e9 for f in fields), fields[:3])
+            rows = re.findall(r"^\| ([0-9]+)-([0-9]+) \| ([0-9]+) \| ([0-9.]+) \| ([0-9.]+) \| ([0-9]+) \| ([0-9]+) \|$",
                               out, re.M)
             self.assertGreaterEqual(len(rows), 2, out)
-            # Demo time runs from the first swap; the stretches follow each other to the last.
+            # Demo time is the clock each frame was drawn at; the stretches follow each other to the last.
             self.assertEqual([(int(a), int(b)) for a, b, *_ in rows],
                              [(i, i + 1) for i in range(len(rows))])
             frames = [int(r[2]) for r in rows]
-            self.assertEqual(sum(frames), swaps - 1)  # a frame lies between two swaps
-            for _, _, n, fps, longest, over in rows:
+            self.assertEqual(sum(frames), swaps)  # the first frame timed from its clock reading
+            for _, _, n, fps, longest, over, over2 in rows:
                 self.assertGreater(float(fps), 0)
                 # The longest frame is at least the mean one (each figure rounded to 0.1).
                 self.assertGreaterEqual((float(longest) + 0.05) * (float(fps) + 0.05), 1000)
+                self.assertLessEqual(int(over2), int(over))
                 self.assertLessEqual(int(over), int(n))
-            total = re.search(r"^\| all \| ([0-9]+) \| ([0-9.]+) \| ([0-9.]+) \| ([0-9]+) \|$", out, re.M)
+            total = re.search(r"^\| all \| ([0-9]+) \| ([0-9.]+) \| ([0-9.]+) \| ([0-9]+) \| ([0-9]+) \|$", out, re.M)
             self.assertIsNotNone(total, out)
-            self.assertEqual(int(total.group(1)), swaps - 1)
+            self.assertEqual(int(total.group(1)), swaps)
             self.assertEqual(float(total.group(3)), max(float(r[4]) for r in rows))
             self.assertEqual(int(total.group(4)), sum(int(r[5]) for r in rows))
+            self.assertEqual(int(total.group(5)), sum(int(r[6]) for r in rows))
+            # The ten longest frames: ten rows, longest first, the first of them the longest of all.
+            longest = re.findall(r"^\| ([0-9]+\.[0-9]{3}) \| ([0-9.]+) \| ([0-9]+) \| ([0-9.]+) \|$", out, re.M)
+            self.assertEqual(len(longest), 10, out)
+            self.assertEqual([float(r[1]) for r in longest], sorted((float(r[1]) for r in longest), reverse=True))
+            self.assertEqual(float(longest[0][1]), float(total.group(3)))
+            self.assertTrue(all(0 <= float(r[0]) < 6 for r in longest), longest)
             self.assertRegex(out, r"Under 60 frames a second: (none|[0-9]+-[0-9]+(, [0-9]+-[0-9]+)* s)\.")
 
 

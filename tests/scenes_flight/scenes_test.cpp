@@ -484,17 +484,21 @@ TEST_F(Scenes, DramaticEventCopiesEachFrameIntoAReadableTextureZero)
             EXPECT_EQ(cs[i].arg("internalformat"), "GL_RGB") << label;
             EXPECT_EQ(cs[i].num("width"), 1024) << label;
             EXPECT_EQ(cs[i].num("height"), 768) << label;
-            // Bound and filtered before the copy: texture 0 on unit 0, no mipmaps wanted.
-            bool bound = false, filtered = false;
-            std::string unit;
+            // Bound and filtered before the copy: texture 0 on unit 0, no mipmaps
+            // wanted, read texel for texel both ways.
+            bool bound = false;
+            std::string unit, min_filter, mag_filter;
             for (size_t j = 0; j < i; j++) {
                 if (cs[j].name == "glActiveTexture") unit = cs[j].arg("texture");
                 if (cs[j].name == "glBindTexture") bound = cs[j].num("texture") == 0 && unit == "GL_TEXTURE0";
                 if (cs[j].name == "glTexParameteri" && cs[j].arg("pname") == "GL_TEXTURE_MIN_FILTER")
-                    filtered = cs[j].arg("param") == "GL_LINEAR";
+                    min_filter = cs[j].arg("param");
+                if (cs[j].name == "glTexParameteri" && cs[j].arg("pname") == "GL_TEXTURE_MAG_FILTER")
+                    mag_filter = cs[j].arg("param");
             }
             EXPECT_TRUE(bound) << label;
-            EXPECT_TRUE(filtered) << label;
+            EXPECT_EQ(min_filter, "GL_NEAREST") << label;
+            EXPECT_EQ(mag_filter, "GL_NEAREST") << label;
         }
         EXPECT_EQ(copies, 1) << label;
         EXPECT_EQ(draw_programs(label, "GL_QUADS").back(), program("fbreak_prg")) << label;
