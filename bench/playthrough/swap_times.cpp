@@ -5,17 +5,19 @@
 //   SWAP_NS CLOCK_US JIT_COUNT JIT_NS READ_NS
 //
 // SWAP_NS is the monotonic clock after the swap, in nanoseconds. CLOCK_US is
-// the last wall-clock reading (gettimeofday, in microseconds) the swapping
-// thread took before the swap: the demo reads its clock once a frame, so this
-// is the frame's own demo time plus the start; READ_NS is the monotonic clock
-// at that reading (-1 without one), which times the first frame, the one with
-// no swap before it. JIT_COUNT and JIT_NS count the
+// the last reading of the monotonic clock (clock_gettime, in microseconds)
+// that the program's own code took on the swapping thread before the swap:
+// the demo reads its clock once a frame, so this is the frame's own demo time
+// plus the start. Reads from the libraries (the GL driver reads the same
+// clock inside its draws) are told apart by their caller's address and left
+// out. READ_NS is the same reading in nanoseconds (-1 without one), which
+// times the first frame, the one with no swap before it. JIT_COUNT and JIT_NS count the
 // passes of the driver's code generator (LLVM's optimisation passes and its
 // machine-code emission) that ran since the last swap, and their time: the
 // shader variants llvmpipe builds at the first draw with a new state.
 //
 // A first line "start US" gives the demo clock's start, when it can be told:
-// the last wall-clock reading before the music is opened (the demo starts its
+// the program's last clock reading before the music is opened (the demo starts its
 // clock just before). The lines gather in a buffer of 64 kB, written about
 // every 1500 swaps, so the figures cost the program a few clock reads and one
 // formatted line a frame, and a run that ends without its exit handlers (seen
@@ -24,10 +26,12 @@
 // every call is passed on untouched.
 #include <GL/glx.h>
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -38,17 +42,55 @@ static SwapBuffers real_swap;
 static FILE *times;  // opened at the first swap, so a launcher never makes the file
 static bool tried;
 static char buffer[64 << 10];
-static long long last_clock_us = -1;  // the main thread's last gettimeofday
+static long long last_clock_us = -1;  // the program's last clock reading
 static long long last_read_ns = -1;   // and the monotonic clock at it
 static long long start_us = -1;       // its reading before the music opened
 static int jit_count;                 // code-generator passes since the last swap
 static long long jit_ns;
 
+static void *real(const char *name) { return dlsym(RTLD_NEXT, name); }
+
+typedef int (*ClockGettime)(clockid_t, struct timespec *);
+static ClockGettime real_clock_gettime()
+{
+    static ClockGettime get = (ClockGettime)real("clock_gettime");
+    return get;
+}
+
 static long long monotonic_ns()
 {
     timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
+    real_clock_gettime()(CLOCK_MONOTONIC, &t);
     return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+// The main program's code, the first object the dynamic linker lists.
+static uintptr_t program_low, program_high;
+
+static int find_program(struct dl_phdr_info *info, size_t, void *)
+{
+    for (int i = 0; i < info->dlpi_phnum; i++) {
+        const ElfW(Phdr) &ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD || !(ph.p_flags & PF_X))
+            continue;
+        uintptr_t low = info->dlpi_addr + ph.p_vaddr, high = low + ph.p_memsz;
+        if (!program_low || low < program_low)
+            program_low = low;
+        if (high > program_high)
+            program_high = high;
+    }
+    return 1;  // the first object only
+}
+
+static bool in_program(const void *address)
+{
+    static bool known;
+    if (!known) {
+        dl_iterate_phdr(find_program, nullptr);
+        known = true;
+    }
+    uintptr_t a = (uintptr_t)address;
+    return a >= program_low && a < program_high;
 }
 
 // Asked once a thread: the sound server's threads read the clock often.
@@ -59,8 +101,6 @@ static bool main_thread()
         is_main = syscall(SYS_gettid) == getpid();
     return is_main;
 }
-
-static void *real(const char *name) { return dlsym(RTLD_NEXT, name); }
 
 static void open_times()
 {
@@ -93,14 +133,14 @@ extern "C" void glXSwapBuffers(Display *display, GLXDrawable drawable)
     jit_ns = 0;
 }
 
-extern "C" int gettimeofday(struct timeval *__restrict tv, void *__restrict tz) noexcept
+extern "C" int clock_gettime(clockid_t id, struct timespec *tp) noexcept
 {
-    typedef int (*Gettimeofday)(struct timeval *, void *);
-    static Gettimeofday get = (Gettimeofday)real("gettimeofday");
-    int result = get(tv, tz);
-    if (result == 0 && main_thread()) {
-        last_clock_us = (long long)tv->tv_sec * 1000000 + tv->tv_usec;
-        last_read_ns = monotonic_ns();
+    ClockGettime get = real_clock_gettime();
+    int result = get ? get(id, tp) : -1;
+    if (result == 0 && id == CLOCK_MONOTONIC && main_thread() &&
+        in_program(__builtin_return_address(0))) {
+        last_read_ns = (long long)tp->tv_sec * 1000000000LL + tp->tv_nsec;
+        last_clock_us = last_read_ns / 1000;
     }
     return result;
 }

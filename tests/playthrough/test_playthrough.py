@@ -41,7 +41,7 @@ class Shim(unittest.TestCase):
                 fields = [[int(x) for x in l.split()] for l in lines]
                 stamps = [f[0] for f in fields]
                 self.assertEqual(stamps, sorted(stamps))
-                # The program never reads the wall clock. The driver builds its
+                # The program never reads the clock. The driver builds its
                 # code for the first triangle and uses it again after, so only
                 # the first swap counts passes, with time in them.
                 self.assertGreater(fields[0][2], 0)
