@@ -111,9 +111,12 @@ class MessageTest(unittest.TestCase):
             server.wait()
         self.assertEqual(player.returncode, 0)
         lines = out.splitlines()
-        self.assertEqual(lines[-1:],
-                         ['music: the playback device "default" failed; the demo goes on without sound'],
-                         lines)
+        # Newer PipeWire, with no session manager beside it, can hold the
+        # player in its start until the server dies: then the start is what
+        # fails, with its own one line. Either way the device is given up once.
+        given_up = ('music: the playback device "default" failed; the demo goes on without sound',
+                    'No music. Reason = ')
+        self.assertTrue(lines and lines[-1].startswith(given_up), lines)
         self.assertLessEqual(len(lines), 3, lines)
 
 
