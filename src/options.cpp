@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,19 +42,19 @@ static int bad(const char *what, const char *value)
     return 2;
 }
 
-// "WxH", two whole numbers, each side inside the limits.
+// "WxH", two whole numbers, each side inside the limits. std::from_chars, not
+// strtol: newer C libraries give strtol a new symbol version, which a binary
+// built there would then need on every machine it runs on.
 static bool parse_size(const char *text, int *w, int *h)
 {
-    char *end;
-    errno = 0;
-    long a = strtol(text, &end, 10);
-    if (end == text || *end != 'x' || errno || !(text[0] >= '0' && text[0] <= '9'))
+    const char *stop = text + strlen(text);
+    long a = 0, b = 0;
+    std::from_chars_result r = std::from_chars(text, stop, a);
+    if (r.ec != std::errc() || r.ptr == text || *r.ptr != 'x')
         return false;
-    const char *second = end + 1;
-    if (!(*second >= '0' && *second <= '9'))
-        return false;
-    long b = strtol(second, &end, 10);
-    if (*end || errno)
+    const char *second = r.ptr + 1;
+    r = std::from_chars(second, stop, b);
+    if (r.ec != std::errc() || r.ptr == second || r.ptr != stop)
         return false;
     if (a < OPTIONS_MIN_W || b < OPTIONS_MIN_H || a > OPTIONS_MAX_SIDE || b > OPTIONS_MAX_SIDE)
         return false;
