@@ -55,35 +55,8 @@ static void reset_jit()
     jit_ms = 0;
 }
 
-extern "C" int LLVMRunPassManager(void *passes, void *module)
-{
-    typedef int (*Run)(void *, void *);
-    static Run run = (Run)real("LLVMRunPassManager");
-    double t0 = now_ms();
-    int result = run(passes, module);
-    count_jit(t0);
-    return result;
-}
-
-extern "C" void *LLVMRunPasses(void *module, const char *passes, void *machine, void *options)
-{
-    typedef void *(*Run)(void *, const char *, void *, void *);
-    static Run run = (Run)real("LLVMRunPasses");
-    double t0 = now_ms();
-    void *result = run(module, passes, machine, options);
-    count_jit(t0);
-    return result;
-}
-
-extern "C" void *LLVMGetPointerToGlobal(void *engine, void *global)
-{
-    typedef void *(*Get)(void *, void *);
-    static Get get = (Get)real("LLVMGetPointerToGlobal");
-    double t0 = now_ms();
-    void *result = get(engine, global);
-    count_jit(t0);
-    return result;
-}
+static double jit_clock() { return now_ms(); }
+#include "../jit_wrappers.h"
 
 static bool watching() { return !glIsEnabled(GL_SCISSOR_TEST); }
 

@@ -163,36 +163,8 @@ static void count_jit(long long since)
     jit_ns += monotonic_ns() - since;
 }
 
-extern "C" int LLVMRunPassManager(void *passes, void *module)
-{
-    typedef int (*Run)(void *, void *);
-    static Run run = (Run)real("LLVMRunPassManager");
-    long long t0 = monotonic_ns();
-    int result = run(passes, module);
-    count_jit(t0);
-    return result;
-}
-
-extern "C" void *LLVMRunPasses(void *module, const char *passes, void *machine, void *options)
-{
-    typedef void *(*Run)(void *, const char *, void *, void *);
-    static Run run = (Run)real("LLVMRunPasses");
-    long long t0 = monotonic_ns();
-    void *result = run(module, passes, machine, options);
-    count_jit(t0);
-    return result;
-}
-
-// MCJIT emits a module's machine code at the first address asked of it.
-extern "C" void *LLVMGetPointerToGlobal(void *engine, void *global)
-{
-    typedef void *(*Get)(void *, void *);
-    static Get get = (Get)real("LLVMGetPointerToGlobal");
-    long long t0 = monotonic_ns();
-    void *result = get(engine, global);
-    count_jit(t0);
-    return result;
-}
+static long long jit_clock() { return monotonic_ns(); }
+#include "../jit_wrappers.h"
 
 // exit() flushes stdio's streams, but a buffer that is a static of this
 // library must be flushed before the library itself goes.
