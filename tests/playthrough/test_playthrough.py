@@ -80,6 +80,11 @@ class ShortPlay(unittest.TestCase):
                 lines = f.read().splitlines()
             # The demo opens its music right after its clock starts: the start is known.
             self.assertRegex(lines[0], r"^start [0-9]+$")
+            # A demo stopped before its exit handlers ran leaves its last line cut
+            # short, which the tool does not count; every other line is whole.
+            if len(lines[-1].split()) != 5:
+                lines.pop()
+            self.assertTrue(all(len(l.split()) == 5 for l in lines[1:]), lines[-3:])
             self.assertEqual(len(lines) - 1, swaps)
             start = int(lines[0].split()[1])
             fields = [[int(x) for x in l.split()] for l in lines[1:]]
