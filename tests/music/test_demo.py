@@ -44,7 +44,9 @@ class PrivateDisplay:
         self.proc.wait()
 
 
-class DemoTest(unittest.TestCase):
+class DemoFolderCase(unittest.TestCase):
+    """A scratch demo folder, a private display and a sink: what the demo's music tests share."""
+
     @classmethod
     def setUpClass(cls):
         cls.x = PrivateDisplay()
@@ -76,6 +78,8 @@ class DemoTest(unittest.TestCase):
     def escape(self):
         subprocess.run(["xdotool", "key", "Escape"], env=self.env(), check=True)
 
+
+class DemoTest(DemoFolderCase):
     def swaps(self, trace):
         dump = subprocess.run(["apitrace", "dump", trace], capture_output=True, text=True).stdout
         return len(re.findall(r"glXSwapBuffers\(", dump))

@@ -3,49 +3,20 @@ late start plays the soundtrack from that time, a loop plays it again from
 its start after the end, and a muted run opens no device and ends by the
 clock at the soundtrack's length. Each run has a folder of its own whose
 data/ holds only the soundtrack, beside an empty shaders/."""
-import os
-import subprocess
-import tempfile
 import time
 import unittest
 
 import numpy as np
 
-from audio_bench import DEMO, PATHS, RECORDER_LEAD, Recorder, Sink, find_lag, make_soundtrack
-from test_demo import PrivateDisplay, music_lines
+from audio_bench import DEMO, RECORDER_LEAD, Recorder, find_lag, make_soundtrack
+from test_demo import DemoFolderCase, music_lines
 
 RATE = 44100
 
 
-class OptionsTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.x = PrivateDisplay()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.close()
-
-    def setUp(self):
-        self.tmp = tempfile.TemporaryDirectory()
-        self.dir = self.tmp.name
-        os.mkdir(os.path.join(self.dir, "data"))
-        os.mkdir(os.path.join(self.dir, "shaders"))  # so that it is the demo's folder
-        self.soundtrack = os.path.join(self.dir, "data", "sorrelune.ogg")
-        self.sink = Sink(RATE, 2)
-
-    def tearDown(self):
-        self.sink.close()
-        self.tmp.cleanup()
-
+class OptionsTest(DemoFolderCase):
     def start_demo(self, *args):
-        env = self.sink.env(PATHS[0], DISPLAY=self.x.display, LP_NUM_THREADS="1")
-        return subprocess.Popen([DEMO] + list(args), cwd=self.dir, env=env,
-                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-
-    def escape(self):
-        subprocess.run(["xdotool", "key", "Escape"], env=dict(os.environ, DISPLAY=self.x.display),
-                       check=True)
+        return super().start_demo((DEMO,) + args)
 
     def record(self, args, seconds):
         """What the sink heard while the demo ran `seconds` after its first sound."""
