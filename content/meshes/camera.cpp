@@ -32,6 +32,13 @@ void camera_rotate(Camera &c, float degrees, Vec3 axis)
         r = v3(dot(r, col[0]), dot(r, col[1]), dot(r, col[2]));
 }
 
+void camera_place(Camera &c, const Placement &at)
+{
+    camera_translate(c, v3(at.x, at.y, at.z));
+    for (int i = 0; i < at.turns; i++)
+        camera_rotate(c, at.turn[i].angle, v3(at.turn[i].x, at.turn[i].y, at.turn[i].z));
+}
+
 Vec3 camera_to_eye(const Camera &c, Vec3 p)
 {
     return v3(dot(c.rows[0], p), dot(c.rows[1], p), dot(c.rows[2], p)) + c.shift;

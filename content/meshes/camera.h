@@ -1,8 +1,11 @@
 // The one camera of the generator: a view of a mesh as a scene's GL calls
 // leave it, to decide which of the mesh's triangles some scene can see. The
-// scenes' calls stay literal in the demo; a test plays them and checks that
-// every view they give a culled mesh is one of that mesh's cameras here.
+// views are made from the scenes' own placements and paths (the camera
+// table, cameras.h); a test plays the scenes and checks that every view they
+// give a culled mesh lies within its tolerance of one of its cameras here, so
+// that the paths' sampling and their motion leave no view out.
 #pragma once
+#include "cameras.h"
 #include "mesh_builder.h"
 
 #include <vector>
@@ -22,6 +25,8 @@ Camera camera_start(float fovy);
 // the calls before, nearest the mesh.
 void camera_translate(Camera &c, Vec3 d);
 void camera_rotate(Camera &c, float degrees, Vec3 axis);
+// A scene's placement: its translate, then its turns in order.
+void camera_place(Camera &c, const Placement &at);
 
 Vec3 camera_to_eye(const Camera &c, Vec3 p);
 // Where the eye stands in the mesh's own coordinates.

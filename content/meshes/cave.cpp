@@ -4,9 +4,8 @@
 // (y = 0.5 here) is where the monster's feet walk, and the tunnel is wide and
 // tall enough for it (about 2.4 by 2 units), centred on x = 0.5.
 //
-// The cave is culled to that scene's one view: it keeps only the triangles
-// the fixed eye can reach, so a changed camera there needs its calls in
-// cave_views below (a test checks the two agree).
+// The cave is culled to that scene's one view (its placement in the camera
+// table): it keeps only the triangles the fixed eye can reach.
 #include "camera.h"
 #include "meshes.h"
 #include "noise.h"
@@ -112,7 +111,7 @@ struct Screen {
 MeshViews cave_views()
 {
     Camera c = camera_start(60);
-    camera_translate(c, v3(-0.8f, -1.0f, -9.0f));
+    camera_place(c, CAVE);
     // The rock's polygonising box and the floor's grid, with their heights.
     return {{c}, v3(-19.0f, -1.0f, -24.0f), v3(20.0f, 8.0f, 9.6f), 0.001f};
 }

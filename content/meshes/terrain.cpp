@@ -9,11 +9,11 @@
 // splitting a triangle's neighbour along with it keeps them joined without
 // cracks), split only where some view would see the straight triangle stray
 // from the hills by more than a fraction of a pixel, and triangles no view
-// reaches are left out. SHOTS follows the scenes that draw the forest: a new
-// or changed camera path there needs its line here (a test checks the two
-// agree).
+// reaches are left out. The paths are the scenes' own, from the camera table
+// (cameras.h); a test plays the scenes and checks that the views sampled along
+// them cover every view the scenes give the forest.
 #include "camera.h"
-#include "cue_sheet.h"
+#include "cameras.h"
 #include "fmath.h"
 #include "meshes.h"
 #include "noise.h"
@@ -41,36 +41,6 @@ static const float DETAIL_VIEWS_PER_S = 8.0f;   // enough to judge the detail a 
 static const float SIGHT_VIEWS_PER_S = 60.0f;   // one a frame, to judge what a path sees
 static const float MARGIN = 1.0f;            // units a triangle may lie outside every view and be kept
 
-// One camera path over the forest, as the scene's calls: turns of pre_x
-// about x and pre_y about y, a move, a tilt about x and a yaw about y, each
-// angle or offset moving steadily with the scene's time d, from d0 to d1
-// seconds (to the end of the scene's window on the cue sheet).
-struct TerrainShot {
-    float fov, d0, d1;
-    float pre_x, pre_y;
-    Vec3 move, move_per_s;
-    float tilt, tilt_per_s, yaw, yaw_per_s;
-};
-static constexpr float window(const char *scene) { return (float)cue_length(scene); }
-static constexpr float CHASE_TURN = 1.2f;   // the chase's camera turns back this far into its window
-static constexpr TerrainShot SHOTS[] = {
-    // the tilted forest; beside the balloon; low over the trees; the forest flowing past
-    {60, 0, window("stage_1"), 0, 0, {-20, 0, -40}, {0, 0, 0}, 53, 0, 351, 0},
-    {60, 0, window("stage_2"), 0, 0, {-20, 0, -40}, {0, 0, 0}, 0, 0, 299, 0},
-    {60, 0, window("stage_3"), 0, 0, {0, 0, 10}, {0, 0, 0}, 0, 0, 94, 0},
-    {60, 0, window("stage_4"), 0, 0, {0, 0, 30}, {0, 0, 5}, -2, 0, -267, 0},
-    // the cloud shadows; behind the monster
-    {60, 0, window("shadow_case"), 0, 0, {-72, -1.1f, -160}, {10, 0, 0}, 0, 0, -38, 0},
-    {60, 0, window("monster_viewpoint"), 0, 0, {32, 2, -246}, {0, 0, 10}, 4, 0, 0, 0},
-    // the chase, ahead and turned back; the narrow side view
-    {60, 0, CHASE_TURN, 0, 0, {56.6f, 16.8f, 59.4f}, {0, 0, 0}, -191, 0, 248, 0},
-    {60, CHASE_TURN, window("chase_front"), -4, 181, {56.6f, 16.8f, 59.4f}, {0, 0, 0}, -191, 0, 248, 0},
-    {20, 0, window("sideview"), 0, 0, {30, 0, 130}, {0, 0, -30}, -191, 2, 248, 0},
-    // turning to the teleport; sliding past it
-    {60, 0, window("see_the_teleport"), 0, 0, {50.25f, 0, -71.6f}, {0, 0, 0}, 11, 0, 90, -5.58f},
-    {60, 0, window("go_to_the_teleport"), 0, 0, {-40, -20.2f, 19.3f}, {5.58f, 0, 0}, 5, 0, -78, 0},
-};
-
 static float height(float x, float z)
 {
     float px = x / 90.0f, pz = z / 90.0f;
@@ -90,14 +60,16 @@ static float height(float x, float z)
 static MeshViews views_along_shots(float views_per_s)
 {
     MeshViews views = {{}, v3(-HALF, -25.0f, -HALF), v3(HALF, 0.0f, HALF), MARGIN};
-    for (const TerrainShot &s : SHOTS) {
+    for (const ForestPath &s : forest_paths) {
         int n = std::max(1, (int)std::ceil((s.d1 - s.d0) * views_per_s));
         for (int k = 0; k <= n; k++) {
             float d = s.d0 + (s.d1 - s.d0) * k / n;
             Camera c = camera_start(s.fov);
             camera_rotate(c, s.pre_x, v3(1, 0, 0));
             camera_rotate(c, s.pre_y, v3(0, 1, 0));
-            camera_translate(c, s.move + s.move_per_s * d);
+            Vec3 move = v3(s.move[0], s.move[1], s.move[2]);
+            Vec3 move_per_s = v3(s.move_per_s[0], s.move_per_s[1], s.move_per_s[2]);
+            camera_translate(c, move + move_per_s * d);
             camera_rotate(c, s.tilt + s.tilt_per_s * d, v3(1, 0, 0));
             camera_rotate(c, s.yaw + s.yaw_per_s * d, v3(0, 1, 0));
             views.cameras.push_back(c);

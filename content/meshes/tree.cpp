@@ -76,23 +76,24 @@ static void grow(MeshBuilder &wood, std::vector<Tip> &tips, Rng &rng, Vec3 from,
     }
 }
 
-// The three places the forest scene puts the tree, its calls in order. The
+// The three places the forest scene puts the tree (the camera table's). The
 // crown and the trunk are seen from nowhere else. The crown's clusters hide
 // what lies behind them with no margin, so a scene's view must match one of
 // these to the rounding of the matrices: a thousandth of a unit, hundreds of
 // times that rounding and about a tenth of a pixel 9 units away.
 MeshViews tree_views()
 {
-    Camera v[3] = {camera_start(60), camera_start(60), camera_start(60)};
-    camera_translate(v[0], v3(-4.8f, -6.2f, -6.5f));
-    camera_rotate(v[0], -53.0f, v3(1, 0, 0));
-    camera_translate(v[1], v3(4.7f, -3.7f, -6.5f));
-    camera_rotate(v[1], -62.0f, v3(1, 0, 0));
-    camera_rotate(v[1], 36.0f, v3(0, 1, 0));
-    camera_translate(v[2], v3(1.2f, -10.0f, -12.6f));
-    camera_rotate(v[2], -67.0f, v3(1, 0.6f, 0));
+    MeshViews views;
+    for (const Placement &at : FOREST_TREES) {
+        Camera c = camera_start(60);
+        camera_place(c, at);
+        views.cameras.push_back(c);
+    }
     // The tree stands on y = 0, about 9 tall, its crown some 10 across.
-    return {{v[0], v[1], v[2]}, v3(-8.0f, -1.0f, -8.0f), v3(8.0f, 13.0f, 8.0f), 0.001f};
+    views.lo = v3(-8.0f, -1.0f, -8.0f);
+    views.hi = v3(8.0f, 13.0f, 8.0f);
+    views.tolerance = 0.001f;
+    return views;
 }
 
 static const std::vector<Camera> VIEWS = tree_views().cameras;

@@ -8,12 +8,6 @@
 
 #include "nimbora.h"
 
-// The monster running after the balloon, z units along the chase.
-static Placement chasing(float z)
-{
-    return {0.9f, -0.1f, z, 2, {{-374, 1, 0, 0}, {-497, 0, 1, 0}}};
-}
-
 // The teleport's program with its inputs, d seconds into the scene.
 static void select_bunch(float d)
 {
@@ -45,8 +39,7 @@ void balloon_escape(float start, float now)
         ez = -0.6f;
     }
     glPushMatrix();
-    glTranslatef(-0.3f, -0.2f, -1.5f);
-    glRotatef(-57, 0, 1, 0);
+    place(ESCAPE_BALLOON);
     bind_and_draw(balloon, balloontex);
     left_jet(now, ex, ey, ez);
     glPopMatrix();
@@ -56,36 +49,32 @@ void balloon_escape(float start, float now)
 void chase_front(float start, float now)
 {
     float d = now - start;
-    float e = 8 * d;
+    float e = CHASE_SPEED * d;
     // Once both have passed the viewer the view looks back after them, in
-    // one cut. Compared in single precision, so d = 1.2 itself is not turned.
-    float turn_x = 0, turn_y = 0;
-    if (d > 1.2f) {
-        turn_x = -4;
-        turn_y = 181;
-    }
+    // one cut.
+    const ForestPath &path = d > CHASE_TURN ? FOREST_CHASE_BACK : FOREST_CHASE_AHEAD;
 
     drawsky();  // outside the turn, under the program current on entry
     glPushMatrix();
-    glRotatef(turn_x, 1, 0, 0);
-    glRotatef(turn_y, 0, 1, 0);
+    glRotatef(path.pre_x, 1, 0, 0);
+    glRotatef(path.pre_y, 0, 1, 0);
 
     glPushMatrix();
-    glTranslatef(56.6f, 16.8f, 59.4f);
-    glRotatef(-191, 1, 0, 0);
-    glRotatef(248, 0, 1, 0);
+    glTranslatef(path.move[0], path.move[1], path.move[2]);
+    glRotatef(path.tilt, 1, 0, 0);
+    glRotatef(path.yaw, 0, 1, 0);
     bind_and_draw(terrain, foresttex);
     glPopMatrix();
 
-    draw_moving_monster(8 * now, chasing(e - 10.7f));
+    Placement monster_at = CHASE_MONSTER, balloon_at = CHASE_BALLOON;
+    monster_at.z = e + CHASE_MONSTER.z;
+    balloon_at.z = e + CHASE_BALLOON.z;
+    draw_moving_monster(8 * now, monster_at);
 
     glUseProgram(default_prg);
     set_sampler(default_prg, "texture", 0);
     glPushMatrix();
-    glTranslatef(-1.3f, 0, e - 9.6f);
-    glRotatef(-345, 1, 0, 0);
-    glRotatef(-339, 0, 1, 0);
-    glRotatef(-29, 0, 0, 1);
+    place(balloon_at);
     bind_and_draw(balloon, balloontex);
     left_jet(now, 0.4f, 0, -0.6f);
     right_jet(now, -0.31f, -0.19f, -0.95f);
@@ -98,20 +87,22 @@ void chase_front(float start, float now)
 void sideview(float start, float now)
 {
     float d = now - start;
-    float s = 30 * d;
+    const ForestPath &path = FOREST_SIDEVIEW;
+    float s = -path.move_per_s[2] * d;   // the way travelled
     // The narrow view outlives the scene, until the teleport scene sets the
     // wide one again for the rest of the run.
-    set_projection(20);
+    set_projection(path.fov);
 
     glPushMatrix();
-    glTranslatef(30, 0, 130 - s);
-    glRotatef(s / 15 - 191, 1, 0, 0);
-    glRotatef(248, 0, 1, 0);
+    glTranslatef(path.move[0], path.move[1], path.move[2] - s);
+    // A degree of tilt every so many units travelled.
+    glRotatef(s / (-path.move_per_s[2] / path.tilt_per_s) + path.tilt, 1, 0, 0);
+    glRotatef(path.yaw, 0, 1, 0);
     bind_and_draw(terrain, foresttex);
     drawsky2();
     glPopMatrix();
 
-    draw_moving_monster(18 * now, chasing(-10.7f));
+    draw_moving_monster(18 * now, CHASE_MONSTER);
 
     glUseProgram(default_prg);
     set_sampler(default_prg, "texture", 0);
@@ -119,10 +110,10 @@ void sideview(float start, float now)
     // The shake: y takes the first number, x the second.
     double r1 = drand48();
     double r2 = drand48();
-    glTranslatef((float)(r2 / 100 - 0.4), (float)(r1 / 100), -1.6f);
-    glRotatef(-343, 1, 0, 0);
-    glRotatef(15, 0, 1, 0);
-    glRotatef(-13.3f, 0, 0, 1);
+    Placement at = SIDEVIEW_BALLOON;
+    at.x = (float)(r2 / 100 + SIDEVIEW_BALLOON_X);
+    at.y = (float)(r1 / 100);
+    place(at);
     glActiveTexture(GL_TEXTURE0);
     bind_and_draw(balloon, balloontex);
     glPopMatrix();
@@ -135,23 +126,22 @@ static void teleport_group(float d, float advance)
 {
     glPushMatrix();
     select_bunch(d);
-    glTranslatef(-59.86f, 10.01f, -11);
+    place(TELEPORT_GATE);
     bind_and_draw(teleport, teleporttex);
     glUseProgram(0);
     glPopMatrix();
 
+    Placement monster_at = TELEPORT_MONSTER, balloon_at = TELEPORT_BALLOON;
+    monster_at.z = advance + TELEPORT_MONSTER.z;
+    balloon_at.z = advance + TELEPORT_BALLOON.z;
     glPushMatrix();
-    glTranslatef(-35.95f, 16.4f, advance - 62.7f);
-    glRotatef(-9, 1, 0, 0);
-    glRotatef(167, 0, 1, 0);
+    place(monster_at);
     glBindTexture(GL_TEXTURE_2D, monstertex);
     draw_closed_mesh(monster, 0);
     glPopMatrix();
 
     glPushMatrix();
-    glTranslatef(-35.84f, 16.7f, advance - 60.1f);
-    glRotatef(-353, 1, 0, 0);
-    glRotatef(-14, 0, 1, 0);
+    place(balloon_at);
     bind_and_draw(balloon, balloontex);
     glPopMatrix();
 }
@@ -170,13 +160,14 @@ static void forest_and_skies()
 void see_the_teleport(float start, float now)
 {
     float d = now - start;
-    set_projection(60);
-    float yaw = 90 - 5.58f * d;
-    float advance = 0.9f * d;
+    const ForestPath &path = FOREST_SEE_TELEPORT;
+    set_projection(path.fov);
+    float yaw = path.yaw + path.yaw_per_s * d;
+    float advance = TELEPORT_ADVANCE * d;
 
     glPushMatrix();
-    glTranslatef(50.25f, 0, -71.6f);
-    glRotatef(11, 1, 0, 0);
+    glTranslatef(path.move[0], path.move[1], path.move[2]);
+    glRotatef(path.tilt, 1, 0, 0);
     glRotatef(yaw, 0, 1, 0);
     forest_and_skies();
     teleport_group(d, advance);
@@ -186,13 +177,14 @@ void see_the_teleport(float start, float now)
 void go_to_the_teleport(float start, float now)
 {
     float d = now - start;
-    float x = 5.58f * d - 40;
-    float advance = 0.9f * d;
+    const ForestPath &path = FOREST_GO_TELEPORT;
+    float x = path.move_per_s[0] * d + path.move[0];
+    float advance = TELEPORT_ADVANCE * d;
 
     glPushMatrix();
-    glTranslatef(x, -20.2f, 19.3f);
-    glRotatef(5, 1, 0, 0);
-    glRotatef(-78, 0, 1, 0);
+    glTranslatef(x, path.move[1], path.move[2]);
+    glRotatef(path.tilt, 1, 0, 0);
+    glRotatef(path.yaw, 0, 1, 0);
     forest_and_skies();
     teleport_group(d, advance);
     glPopMatrix();
@@ -212,7 +204,7 @@ void explode_balloon(float start, float now)
     glPopMatrix();
 
     glPushMatrix();
-    glTranslatef(0, 0, -2);
+    place(BURST_BALLOON);
     glRotatef((now - 90) - start, 0, 1, 0);
     glBindTexture(GL_TEXTURE_2D, balloontex);
     int32_t triangles = balloon && ballexplode ? balloon->indices_len / 3 : 0;

@@ -11,44 +11,43 @@
 // ---- module globals ---------------------------------------------------------
 // None: the scenes draw the resources of the setup.
 
-// The balloon's usual attitude: turned to show its side, tilted a little.
-static void balloon_attitude()
+// The forest's turns of a path with no turn before its move, at its start.
+static void forest_turns(const ForestPath &path)
 {
-    glRotatef(108, 0, 1, 0);
-    glRotatef(-12, 0, 0, 1);
-    glRotatef(5, 1, 0, 0);
+    glRotatef(path.tilt, 1, 0, 0);
+    glRotatef(path.yaw, 0, 1, 0);
 }
 
-// The forest turned by tilt about x and yaw about y, and the balloon at
-// balloon_x inside the forest's matrix.
-static void balloon_over_forest(float tilt, float yaw, float balloon_x)
+// The forest on its path, and the balloon drifted balloon_x along x inside
+// the forest's matrix.
+static void balloon_over_forest(const ForestPath &path, float balloon_x)
 {
     glPushMatrix();
-    glTranslatef(-20, 0, -40);
-    glRotatef(tilt, 1, 0, 0);
-    glRotatef(yaw, 0, 1, 0);
+    glTranslatef(path.move[0], path.move[1], path.move[2]);
+    forest_turns(path);
     bind_and_draw(terrain, foresttex);
     glPushMatrix();
-    glTranslatef(balloon_x, 0, 1);
-    balloon_attitude();
+    Placement at = FLIGHT_BALLOON;
+    at.x = balloon_x;
+    place(at);
     bind_and_draw(balloon, balloontex);
     glPopMatrix();
     glPopMatrix();
 }
 
 // The forest tilted towards the viewer, seen from above, the balloon drifting
-// along x at 2 units a second.
+// along x.
 void stage_1(double start, double now)
 {
     double d = now - start;
-    balloon_over_forest(53, 351, (float)(7 + d / 0.5));
+    balloon_over_forest(FOREST_STAGE_1, (float)(STAGE_1_BALLOON_X + d / FLIGHT_DRIFT));
 }
 
 // The forest seen level (a turn of 0 about x), the sky beyond.
 void stage_2(double start, double now)
 {
     double d = now - start;
-    balloon_over_forest(0, 299, (float)(35.54 + d / 0.5));
+    balloon_over_forest(FOREST_STAGE_2, (float)(STAGE_2_BALLOON_X + d / FLIGHT_DRIFT));
     drawsky();
 }
 
@@ -63,46 +62,43 @@ void stage_3(double start, double now)
     glActiveTexture(GL_TEXTURE0);
     glUniform1i(texture, 0);
 
+    const ForestPath &path = FOREST_STAGE_3;
     glPushMatrix();
-    glTranslatef(0, 0, 10);
-    glRotatef(0, 1, 0, 0);
-    glRotatef(94, 0, 1, 0);
+    glTranslatef(path.move[0], path.move[1], path.move[2]);
+    forest_turns(path);
     bind_and_draw(terrain, foresttex);
     glPushMatrix();
-    glTranslatef((float)(11.9 + d / 0.5), 0, 1);
-    glRotatef(113, 0, 1, 0);
-    glRotatef(-12, 0, 0, 1);
-    glRotatef(5, 1, 0, 0);
+    Placement at = STAGE_3_BALLOON;
+    at.x = (float)(STAGE_3_BALLOON_X + d / FLIGHT_DRIFT);
+    place(at);
     bind_and_draw(balloon, balloontex);
     draw_jets((float)now);
     glPopMatrix();
     glPopMatrix();
 }
 
-// The forest streams towards the viewer at 5 units a second under the balloon,
-// which hangs 2 units ahead.
+// The forest streams towards the viewer under the balloon, which hangs 2
+// units ahead.
 void stage_4(double start, double now)
 {
     double d = now - start;
+    const ForestPath &path = FOREST_STAGE_4;
     glPushMatrix();
-    glTranslatef(0, 0, (float)(30 + d / 0.2));
-    glRotatef(-2, 1, 0, 0);
-    glRotatef(-267, 0, 1, 0);
+    // Worked out in double precision, a unit every 1 / speed seconds.
+    glTranslatef(path.move[0], path.move[1], (float)(path.move[2] + d / (1.0 / path.move_per_s[2])));
+    forest_turns(path);
     bind_and_draw(terrain, foresttex);
     glPopMatrix();
 
     glPushMatrix();
-    glTranslatef(0, 0, -2);
-    glRotatef(-137, 0, 1, 0);
-    glRotatef(11, 1, 0, 0);
-    glRotatef(-6, 0, 0, 1);
+    place(STAGE_4_BALLOON);
     bind_and_draw(balloon, balloontex);
     draw_jets((float)now);
     glPopMatrix();
     drawsky();
 }
 
-// The dragon and the sky box turn together, 5 degrees a second.
+// The dragon and the sky box turn together.
 //
 // The dragon's matrix also holds a 62-degree turn about the axis (0, 0, 0).
 // GL defines no rotation for a zero axis (some drivers leave the matrix alone,
@@ -112,17 +108,19 @@ void stage_4(double start, double now)
 void stage_5(double start, double now)
 {
     double d = (float)(now - start);
-    float c = (float)(105 + d / -0.2);
+    float c = (float)(STAGE_5_DRAGON.turn[0].angle + d / STAGE_5_TURN);
 
     glPushMatrix();
-    glTranslatef(0, -10, -21);
-    glRotatef(c, 0, 1, 0);
+    Placement dragon_at = STAGE_5_DRAGON;
+    dragon_at.turn[0].angle = c;
+    place(dragon_at);
     bind_and_draw(dragon, slatetex);
     glPopMatrix();
 
     glPushMatrix();
-    glTranslatef(0, 0, 100);
-    glRotatef(c - 90.0f, 0, 1, 0);
+    Placement sky_at = STAGE_5_SKY;
+    sky_at.turn[0].angle = c + STAGE_5_SKY.turn[0].angle;
+    place(sky_at);
     drawsky();
     glPopMatrix();
 }
@@ -131,25 +129,22 @@ void stage_5(double start, double now)
 void stage_6(double start, double now)
 {
     double d = now - start;
-    float x = (float)(d / 0.2 - 30);
-    float yaw = (float)(d / 0.3 - 20);
+    Placement view = STAGE_6_VIEW, balloon_at = STAGE_6_BALLOON;
+    view.turn[0].angle = (float)(d / STAGE_6_YAW + STAGE_6_VIEW.turn[0].angle);
+    balloon_at.x = (float)(d / STAGE_6_PASS + STAGE_6_BALLOON.x);
 
     drawsky();
     glPushMatrix();
-    glTranslatef(0, 0, 18);
-    glRotatef(yaw, 0, 1, 0);
-    glRotatef(8, 1, 0, 0);
+    place(view);
 
     glPushMatrix();
-    glTranslatef(x, 0, -59);
-    balloon_attitude();
+    place(balloon_at);
     bind_and_draw(balloon, balloontex);
     draw_jets((float)now);
     glPopMatrix();
 
     glPushMatrix();
-    glTranslatef(0, -22, -39);
-    glRotatef(-80, 0, 1, 0);
+    place(STAGE_6_DRAGON);
     bind_and_draw(dragon, slatetex);
     glPopMatrix();
     glPopMatrix();

@@ -13,13 +13,7 @@
 // ---- module globals ---------------------------------------------------------
 // None: the scenes draw the resources of the setup.
 
-// The monster at (x, y, z), turned to face the balloon's side of the scene.
-static Placement facing_balloon(float x, float y, float z)
-{
-    return {x, y, z, 3, {{52, 0, 1, 0}, {8, 1, 0, 0}, {2, 0, 0, 1}}};
-}
-
-// The monster walks out of the cave towards the viewer, 1.25 units a second.
+// The monster walks out of the cave towards the viewer.
 // The cave draws through the same program with "time" 0 and no movements.
 void monster_from_cave(float start, float now)
 {
@@ -30,10 +24,9 @@ void monster_from_cave(float start, float now)
     GLint movements = glGetAttribLocation(cave_prg, "movements");
 
     glPushMatrix();
-    glTranslatef(-0.3f, 0, d / 0.8f - 10.8f);
-    glRotatef(-7, 1, 0, 0);
-    glRotatef(-133, 0, 1, 0);
-    glRotatef(-4, 0, 0, 1);
+    Placement walker = CAVE_MONSTER;
+    walker.z = d / CAVE_WALK + CAVE_MONSTER.z;
+    place(walker);
     glActiveTexture(GL_TEXTURE0);
     glUniform1i(texture, 0);
     glBindTexture(GL_TEXTURE_2D, monstertex);
@@ -45,7 +38,7 @@ void monster_from_cave(float start, float now)
     glPopMatrix();
 
     glPushMatrix();
-    glTranslatef(-0.8f, -1, -9);
+    place(CAVE);
     glActiveTexture(GL_TEXTURE0);
     glUniform1i(texture, 0);
     glUniform1f(time, 0);
@@ -69,42 +62,29 @@ void monster_in_forest(float start, float now)
     glUniform1i(texture, 0);
     glActiveTexture(GL_TEXTURE0);
 
-    float balloon_x, monster_z;
+    Placement monster_at = FOREST_MONSTER, balloon_at = FOREST_BALLOON;
     if (now < 121) {
-        balloon_x = 10 - 1.5f * d;
-        monster_z = -1.9f;
+        balloon_at.x = FOREST_BALLOON.x + FOREST_DRIFT * d;
     } else {
-        balloon_x = -12.5f;
-        monster_z = -1.5f * (now - 121) - 1.9f;
+        balloon_at.x = FOREST_BALLOON_WAITS;
+        monster_at.z = FOREST_WALK * (now - 121) + FOREST_MONSTER.z;
     }
 
     drawsky();
 
-    glPushMatrix();
-    glTranslatef(-4.8f, -6.2f, -6.5f);
-    glRotatef(-53, 1, 0, 0);
-    draw_tree();
-    glPopMatrix();
-    glPushMatrix();
-    glTranslatef(4.7f, -3.7f, -6.5f);
-    glRotatef(-62, 1, 0, 0);
-    glRotatef(36, 0, 1, 0);
-    draw_tree();
-    glPopMatrix();
-    glPushMatrix();
-    glTranslatef(1.2f, -10, -12.6f);
-    glRotatef(-67, 1, 0.6f, 0);
-    draw_tree();
-    glPopMatrix();
+    for (const Placement &at : FOREST_TREES) {
+        glPushMatrix();
+        place(at);
+        draw_tree();
+        glPopMatrix();
+    }
 
-    draw_moving_monster(5 * now, facing_balloon(0.2f, -0.5f, monster_z));
+    draw_moving_monster(5 * now, monster_at);
 
     glUseProgram(default_prg);
     glUniform1i(texture, 0);
     glPushMatrix();
-    glTranslatef(balloon_x, 3.8f, -14);
-    glRotatef(-24, 1, 0, 0);
-    glRotatef(-70, 0, 1, 0);
+    place(balloon_at);
     draw_textured(balloon, balloontex);
     draw_jets(now);
     glPopMatrix();
@@ -116,10 +96,11 @@ void monster_in_forest(float start, float now)
 void shadow_case(float start, float now)
 {
     float d = now - start;
+    const ForestPath &path = FOREST_SHADOW;
     glUseProgram(shadow_prg);
     glPushMatrix();
-    glTranslatef(10 * d - 72, -1.1f, -160);
-    glRotatef(-38, 0, 1, 0);
+    glTranslatef(path.move_per_s[0] * d + path.move[0], path.move[1], path.move[2]);
+    glRotatef(path.yaw, 0, 1, 0);
     glActiveTexture(GL_TEXTURE0);
     set_sampler(shadow_prg, "shadow", 0);
     glBindTexture(GL_TEXTURE_2D, shadowtex);
@@ -140,22 +121,22 @@ void shadow_case(float start, float now)
 void monster_viewpoint(float start, float now)
 {
     float d = now - start;
+    const ForestPath &path = FOREST_VIEWPOINT;
     glPushMatrix();
-    glTranslatef(32, 2, 10 * d - 246);
-    glRotatef(4, 1, 0, 0);
+    glTranslatef(path.move[0], path.move[1], path.move_per_s[2] * d + path.move[2]);
+    glRotatef(path.tilt, 1, 0, 0);
     draw_textured(terrain, foresttex);
     glPopMatrix();
 
     float sway = (float)(std::sin((double)d) / 10);
-    draw_moving_monster(5 * now, facing_balloon(0.3f + sway, -0.8f, -1.4f));
+    Placement monster_at = VIEWPOINT_MONSTER;
+    monster_at.x = VIEWPOINT_MONSTER.x + sway;
+    draw_moving_monster(5 * now, monster_at);
 
     glUseProgram(default_prg);
     set_sampler(default_prg, "texture", 0);
     glPushMatrix();
-    glTranslatef(0.3f, 0, -8.2f);
-    glRotatef(-3, 1, 0, 0);
-    glRotatef(201, 0, 1, 0);
-    glRotatef(-15, 0, 0, 1);
+    place(VIEWPOINT_BALLOON);
     draw_textured(balloon, balloontex);
     draw_jets(now);
     glPopMatrix();
@@ -177,23 +158,21 @@ void monster_viewpoint(float start, float now)
 void dramatic_event(float start, float now)
 {
     float d = now - start;
-    float x = 4 - 4 * d;
+    Placement monster_at = DRAMATIC_MONSTER;
+    monster_at.x = DRAMATIC_MONSTER_X + DRAMATIC_SLIDE * d;
     float radius1 = 0, radius2 = 0;
-    if (x < 0.9f) {
-        x = 0.9f;
+    if (monster_at.x < DRAMATIC_MONSTER.x) {
+        monster_at.x = DRAMATIC_MONSTER.x;
         radius1 = 0.2f * (d - 0.88f);
         radius2 = 0.1f * (d - 1);
     }
 
     glPushMatrix();
-    glTranslatef(-0.7f, -0.2f, -2);
+    place(DRAMATIC_BALLOON);
     draw_textured(balloon, balloontex);
     glPopMatrix();
     glPushMatrix();
-    glTranslatef(x, -0.1f, -3);
-    glRotatef(-21, 1, 0, 0);
-    glRotatef(141.2f, 0, 1, 0);
-    glRotatef(9.2f, 0, 0, 1);
+    place(monster_at);
     glBindTexture(GL_TEXTURE_2D, monstertex);
     draw_closed_mesh(monster, 0);
     glPopMatrix();

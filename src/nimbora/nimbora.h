@@ -2,6 +2,7 @@
 // shared scene primitives and the scenes.
 #pragma once
 #include <atomic>
+#include "cameras.h"
 #include "cue_sheet.h"
 #include "glapi.h"
 #include "manifest.h"
@@ -126,16 +127,7 @@ void draw_jets(float now);
 // (glUniform1i), or a float.
 void set_sampler(GLuint program, const char *name, GLint unit);
 void set_float(GLuint program, const char *name, float value);
-// Where a scene puts a mesh: one translate, then up to three turns in call
-// order, each an angle in degrees about an axis.
-struct Turn {
-    float angle, x, y, z;
-};
-struct Placement {
-    float x, y, z;
-    int turns;
-    Turn turn[3];
-};
+// The placement's translate and turns (the records stand in cameras.h).
 void place(const Placement &at);
 // The monster swaying by its movement weights through move_prg, with "time"
 // set to time, placed inside its own push and pop; move_prg stays in use.
