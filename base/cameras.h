@@ -139,6 +139,7 @@ inline constexpr Placement TELEPORT_GATE = {-59.86f, 10.01f, -11, 0, {}};
 inline constexpr Placement TELEPORT_MONSTER = {-35.95f, 16.4f, -62.7f, 2, {{-9, 1, 0, 0}, {167, 0, 1, 0}}};
 inline constexpr Placement TELEPORT_BALLOON = {-35.84f, 16.7f, -60.1f, 2, {{-353, 1, 0, 0}, {-14, 0, 1, 0}}};
 inline constexpr float TELEPORT_ADVANCE = 0.9f;
-// The balloon bursts 2 units ahead, turning about y, inside the teleport,
-// which has no placement of its own there: it stands round the eye.
-inline constexpr Placement BURST_BALLOON = {0, 0, -2, 0, {}};
+// The balloon bursts 2 units ahead, turning about y a degree a second from
+// its angle here, inside the teleport, which has no placement of its own
+// there: it stands round the eye.
+inline constexpr Placement BURST_BALLOON = {0, 0, -2, 1, {{-90, 0, 1, 0}}};

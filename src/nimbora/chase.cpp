@@ -204,8 +204,9 @@ void explode_balloon(float start, float now)
     glPopMatrix();
 
     glPushMatrix();
-    place(BURST_BALLOON);
-    glRotatef((now - 90) - start, 0, 1, 0);
+    const Placement &at = BURST_BALLOON;
+    glTranslatef(at.x, at.y, at.z);
+    glRotatef((now + at.turn[0].angle) - start, at.turn[0].x, at.turn[0].y, at.turn[0].z);
     glBindTexture(GL_TEXTURE_2D, balloontex);
     int32_t triangles = balloon && ballexplode ? balloon->indices_len / 3 : 0;
     explodeTriangles(ballexplode, triangles, 209.22f * d);
