@@ -38,7 +38,7 @@ static const char usage_text[] =
     "                    of each of the 26 timeline rows\n"
     "  --video FILE.mp4  capture the whole demo, every frame in full, with the\n"
     "                    soundtrack: H.264 and AAC in an MP4 file, made by ffmpeg;\n"
-    "                    it ends where data/sorrelune.ogg ends\n"
+    "                    it ends where data/" NIMBORA_SOUNDTRACK_FILE " ends\n"
     "  --fps N           frames per second of the play-through (default 60;\n"
     "                    a video is made at 60 or 30)\n"
     "  --size WxH        frames of that size (default 1024x768): the 4:3 picture\n"
@@ -58,7 +58,7 @@ struct Shot {
     std::string dir;   // where --out writes it
 };
 
-static const char soundtrack_path[] = "data/sorrelune.ogg";
+static const char soundtrack_path[] = "data/" NIMBORA_SOUNDTRACK_FILE;
 
 // ---- the run's state ----
 static const char *sheet_path;

@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include "manifest.h"
 #include <thread>
 #include <vector>
 
@@ -137,7 +139,7 @@ static double first_sample_delay(const std::string &tone, Monitor &monitor)
 
 int main(int argc, char **argv)
 {
-    std::string demo_track = std::string(NIMBORA_DATA_DIR) + "/sorrelune.ogg";
+    std::string demo_track = std::string(NIMBORA_DATA_DIR) + "/" NIMBORA_SOUNDTRACK_FILE;
     std::string tone = "/tmp/music-bench-" + std::to_string(getpid()) + ".ogg";
     if (!write_tone_ogg(tone, 44100, 2, 1.0)) {
         printf("music_bench: cannot write %s\n", tone.c_str());

@@ -8,6 +8,7 @@
 // the GL driver) goes through the counters below. "peak" is the most heap
 // in use above what was in use before the load, "kept" what is still in use
 // after it (the mesh, or the driver's copy of a texture).
+#include "manifest.h"
 #include "mesh3d.h"
 #include "shader.h"
 #include "gl_context.h"
@@ -219,13 +220,9 @@ int main(int argc, char **argv)
         }
     // The demo's programs, compiled and linked from their files as at start.
     printf("programs (compile and link)\n");
-    static const char *const programs[][3] = {
-        {"default_prg", "default.vs", "default.fs"}, {"cave_prg", "cave.fs", "moving_monster.vs"},
-        {"move_prg", "moving_monster.vs", nullptr}, {"tilling_prg", "pixelize.fs", "default.vs"},
-        {"shadow_prg", "shadow.fs", "default.vs"}, {"fbreak_prg", "fbreak.fs", "default.vs"},
-        {"wind_prg", "wind.fs", "default.vs"}, {"bunch_prg", "bunch.vs", "bunch.fs"},
-        {"credit_prg", "credits.fs", "default.vs"}, {"title_prg", "titles.fs", "default.vs"},
-        {"fade_prg", "fadeout.fs", "default.vs"}};
+#define BENCH_PROGRAM(global, first, second) {#global, first, second},
+    static const char *const programs[][3] = {NIMBORA_PROGRAMS(BENCH_PROGRAM)};
+#undef BENCH_PROGRAM
     Kind linked{"programs"};
     for (const auto &p : programs) {
         std::vector<std::string> paths;
@@ -247,12 +244,13 @@ int main(int argc, char **argv)
     }
 
     printf("movement weights\n");
-    if (access("data/monster_attr.txt", R_OK) == 0) {
+    const char *weights_file = "data/" NIMBORA_WEIGHTS_FILE;
+    if (access(weights_file, R_OK) == 0) {
         Figure f = measure(runs, [] { return loadMonsterAttrib(); }, [](float *w) { free(w); });
-        row("data/monster_attr.txt", "5504 values", f);
+        row(weights_file, "5504 values", f);
         add(weights, f);
     } else {
-        printf("  data/monster_attr.txt absent\n");
+        printf("  %s absent\n", weights_file);
     }
 
     printf("generated OBJ\n");

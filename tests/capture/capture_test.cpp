@@ -12,7 +12,11 @@
 #include <fstream>
 #include <string>
 
+#include "manifest.h"
+
 namespace {
+
+const char SOUNDTRACK[] = "data/" NIMBORA_SOUNDTRACK_FILE;   // as the demo's folder holds it
 
 const double tone_seconds = 2.51;  // not a whole number of frames at 30 or 60
 
@@ -71,9 +75,9 @@ protected:
         dir = mkdtemp(tmpl);
         std::string demo = NIMBORA_DEMO_DIR;
         Outcome r = run("mkdir " + dir + "/data && ln -s " + demo + "/shaders " + dir +
-                    "/shaders && ln -s " + demo + "/data/* " + dir + "/data/ && rm " + dir +
-                    "/data/sorrelune.ogg && sox -n -r 44100 -c 2 " + dir +
-                    "/data/sorrelune.ogg synth " + std::to_string(tone_seconds) +
+                    "/shaders && ln -s " + demo + "/data/* " + dir + "/data/ && rm " + dir + "/" +
+                    SOUNDTRACK + " && sox -n -r 44100 -c 2 " + dir + "/" + SOUNDTRACK +
+                    " synth " + std::to_string(tone_seconds) +
                     " pinknoise");
         ASSERT_EQ(r.status, 0) << r.out;
     }
@@ -98,7 +102,7 @@ TEST_F(Capture, LastsAsLongAsTheSoundtrackInH264AndAac)
         EXPECT_NE(r.out.find("frames: wrote"), std::string::npos) << r.out;
         EXPECT_FALSE(exists(video + ".part"));
 
-        double sound = atof(probe(dir + "/data/sorrelune.ogg", "", "format=duration").c_str());
+        double sound = atof(probe(dir + "/" + SOUNDTRACK, "", "format=duration").c_str());
         EXPECT_NEAR(sound, tone_seconds, 1e-3);
         double whole = atof(probe(video, "", "format=duration").c_str());
         double pictures = atof(probe(video, "-select_streams v", "stream=duration").c_str());
@@ -261,7 +265,7 @@ TEST_F(Capture, NoSoundtrackNoVideo)
     ASSERT_EQ(run("mkdir -p " + bare + "/data && ln -sf " + dir + "/shaders " + bare).status, 0);
     Outcome r = run("cd " + bare + " && " NIMBORA_FRAMES " --video " + bare + "/x.mp4");
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.out.find("video: cannot read data/sorrelune.ogg"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(std::string("video: cannot read ") + SOUNDTRACK), std::string::npos) << r.out;
     EXPECT_FALSE(exists(bare + "/x.mp4"));
 }
 
