@@ -12,6 +12,8 @@ import numpy as np
 FIXTURE = os.environ.get("MUSIC_FIXTURE", "music_fixture")
 PLAY = os.environ.get("MUSIC_PLAY", "music_play")
 DEMO = os.environ.get("NIMBORA_DEMO", "nimbora")
+# The soundtrack as the demo's folder holds it, named by the asset manifest.
+SOUNDTRACK = os.path.join("data", os.environ["NIMBORA_SOUNDTRACK_FILE"])
 
 # A freshly loaded sink hands nothing to a recorder for about two seconds.
 RECORDER_LEAD = 2.5

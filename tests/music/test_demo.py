@@ -15,8 +15,8 @@ import unittest
 
 import numpy as np
 
-from audio_bench import (DEMO, PATHS, RECORDER_LEAD, Recorder, Sink, find_lag, make_soundtrack,
-                         matching_run)
+from audio_bench import (DEMO, PATHS, RECORDER_LEAD, SOUNDTRACK, Recorder, Sink, find_lag,
+                         make_soundtrack, matching_run)
 
 CLEAR_LINES = ("music:", "snd_pcm_open error", "software setting error:", "underrun",
                "update error:", "No async handler.", "No music.")
@@ -60,7 +60,7 @@ class DemoFolderCase(unittest.TestCase):
         self.dir = self.tmp.name
         os.mkdir(os.path.join(self.dir, "data"))
         os.mkdir(os.path.join(self.dir, "shaders"))
-        self.soundtrack = os.path.join(self.dir, "data", "sorrelune.ogg")
+        self.soundtrack = os.path.join(self.dir, SOUNDTRACK)
         self.sink = Sink(44100, 2)
 
     def tearDown(self):
@@ -181,9 +181,9 @@ class DemoTest(DemoFolderCase):
             f.write("pcm.!default { type hw card 9 device 0 }\n")
         cases = [
             ("missing soundtrack", None, {},
-             ["music: cannot open data/sorrelune.ogg: No such file or directory"]),
+             ["music: cannot open %s: No such file or directory" % SOUNDTRACK]),
             ("not Ogg Vorbis", b"RIFF\x24\x00\x00\x00WAVEfmt " + bytes(4000), {},
-             ["music: cannot play data/sorrelune.ogg: not an Ogg Vorbis stream"]),
+             ["music: cannot play %s: not an Ogg Vorbis stream" % SOUNDTRACK]),
             ("no playback device", "tone", {"ALSA_CONFIG_PATH": missing_device},
              ["snd_pcm_open error No such file or directory",
               'music: cannot open the playback device "default"; the demo runs without sound']),
