@@ -183,7 +183,7 @@ TEST_F(GeneratedMeshes, MonsterHasOneWeightPerVertexFeetStillHeadMoving)
     Mesh3D *m = loadOBJ((first_dir + "/monster.obj").c_str());
     ASSERT_NE(m, nullptr);
     int n = m->vertices_len / 3;
-    std::ifstream f(first_dir + "/monster_attr.txt");
+    std::ifstream f(first_dir + "/" NIMBORA_WEIGHTS_FILE);
     std::string line;
     int lines = 0, long_lines = 0;
     while (std::getline(f, line)) {

@@ -1,6 +1,7 @@
 // The movement weights reader on any bytes: always the full, zero-filled
 // array, nothing written past it.
 #include "fuzz_input.h"
+#include "manifest.h"
 #include "mesh3d.h"
 
 #include <sys/stat.h>
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    write_input("data/monster_attr.txt", data, size);
+    write_input("data/" NIMBORA_WEIGHTS_FILE, data, size);
     float *w = loadMonsterAttrib();
     if (!w) abort();
     volatile float sum = 0;

@@ -1,15 +1,19 @@
 // The movement weights reader on small files in a scratch working directory.
 #include "fixtures.h"
+#include "manifest.h"
 #include "mesh3d.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+const char WEIGHTS[] = "data/" NIMBORA_WEIGHTS_FILE;   // where the reader looks
 
 class Weights : public testing::Test {
 protected:
@@ -54,7 +58,7 @@ TEST_F(Weights, OneValuePerPieceRead)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        write_file("data/monster_attr.txt", c.text);
+        write_file(WEIGHTS, c.text);
         std::vector<float> w = load();
         ASSERT_EQ(w.size(), (size_t)MONSTER_ATTRIB_COUNT);
         for (size_t i = 0; i < c.first.size(); i++) EXPECT_FLOAT_EQ(w[i], c.first[i]) << "value " << i;
@@ -70,13 +74,13 @@ TEST_F(Weights, LongerFileIsCutAtTheLimitWithOneLine)
         SCOPED_TRACE(lines);
         std::string text;
         for (int i = 0; i < lines; i++) text += std::to_string(i % 7) + "\n";
-        write_file("data/monster_attr.txt", text);
+        write_file(WEIGHTS, text);
         std::vector<float> w = load();
         for (int i = 0; i < MONSTER_ATTRIB_COUNT; i++) ASSERT_EQ(w[i], (float)(i % 7)) << "value " << i;
         if (lines == MONSTER_ATTRIB_COUNT)
             EXPECT_EQ(out, "");
         else
-            EXPECT_EQ(out, "mesh3d: data/monster_attr.txt holds more than 5504 weights; the rest is ignored\n");
+            EXPECT_EQ(out, "mesh3d: " + std::string(WEIGHTS) + " holds more than 5504 weights; the rest is ignored\n");
     }
 }
 
@@ -85,7 +89,7 @@ TEST_F(Weights, MissingFileGivesZerosAndOneLine)
     std::vector<float> w = load();
     ASSERT_EQ(w.size(), (size_t)MONSTER_ATTRIB_COUNT);
     for (float x : w) ASSERT_EQ(x, 0.0f);
-    EXPECT_EQ(out.rfind("mesh3d: cannot read data/monster_attr.txt: ", 0), 0u) << out;
+    EXPECT_EQ(out.rfind("mesh3d: cannot read " + std::string(WEIGHTS) + ": ", 0), 0u) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
 }
 
