@@ -26,8 +26,8 @@ struct Placement {
 // ---- the forest's camera paths ----------------------------------------------
 // One path of the camera over the forest, as the scene's calls: turns of pre_x
 // about x and pre_y about y, a move, a tilt about x and a yaw about y, each
-// angle or offset moving steadily with d, from d0 to d1 seconds. A scene makes
-// only the turns its path needs (no call for a turn that stays 0).
+// angle or offset moving steadily with d, from d0 to d1 seconds. A scene may
+// leave out the call for a turn that stays 0.
 struct ForestPath {
     float fov, d0, d1;   // the projection's vertical angle; the span of d
     float pre_x, pre_y;
