@@ -40,21 +40,37 @@ constexpr float scene_window(const char *scene) { return (float)cue_length(scene
 inline constexpr float CHASE_TURN = 1.2f;
 
 // the tilted forest; beside the balloon; low over the trees; the forest flowing past
-inline constexpr ForestPath FOREST_STAGE_1 = {60, 0, scene_window("stage_1"), 0, 0, {-20, 0, -40}, {0, 0, 0}, 53, 0, 351, 0};
-inline constexpr ForestPath FOREST_STAGE_2 = {60, 0, scene_window("stage_2"), 0, 0, {-20, 0, -40}, {0, 0, 0}, 0, 0, 299, 0};
-inline constexpr ForestPath FOREST_STAGE_3 = {60, 0, scene_window("stage_3"), 0, 0, {0, 0, 10}, {0, 0, 0}, 0, 0, 94, 0};
-inline constexpr ForestPath FOREST_STAGE_4 = {60, 0, scene_window("stage_4"), 0, 0, {0, 0, 30}, {0, 0, 5}, -2, 0, -267, 0};
+inline constexpr ForestPath FOREST_STAGE_1 = {
+    60, 0, scene_window("stage_1"), 0, 0, {-20, 0, -40}, {0, 0, 0}, 53, 0, 351, 0};
+inline constexpr ForestPath FOREST_STAGE_2 = {
+    60, 0, scene_window("stage_2"), 0, 0, {-20, 0, -40}, {0, 0, 0}, 0, 0, 299, 0};
+inline constexpr ForestPath FOREST_STAGE_3 = {
+    60, 0, scene_window("stage_3"), 0, 0, {0, 0, 10}, {0, 0, 0}, 0, 0, 94, 0};
+inline constexpr ForestPath FOREST_STAGE_4 = {
+    60, 0, scene_window("stage_4"), 0, 0, {0, 0, 30}, {0, 0, 5}, -2, 0, -267, 0};
 // the cloud shadows; behind the monster
-inline constexpr ForestPath FOREST_SHADOW = {60, 0, scene_window("shadow_case"), 0, 0, {-72, -1.1f, -160}, {10, 0, 0}, 0, 0, -38, 0};
-inline constexpr ForestPath FOREST_VIEWPOINT = {60, 0, scene_window("monster_viewpoint"), 0, 0, {32, 2, -246}, {0, 0, 10}, 4, 0, 0, 0};
+inline constexpr ForestPath FOREST_SHADOW = {
+    60, 0, scene_window("shadow_case"), 0, 0, {-72, -1.1f, -160}, {10, 0, 0}, 0, 0, -38, 0};
+inline constexpr ForestPath FOREST_VIEWPOINT = {
+    60, 0, scene_window("monster_viewpoint"), 0, 0, {32, 2, -246}, {0, 0, 10}, 4, 0, 0, 0};
 // the chase, ahead and turned back; the narrow side view, its tilt growing
 // with the way travelled
-inline constexpr ForestPath FOREST_CHASE_AHEAD = {60, 0, CHASE_TURN, 0, 0, {56.6f, 16.8f, 59.4f}, {0, 0, 0}, -191, 0, 248, 0};
-inline constexpr ForestPath FOREST_CHASE_BACK = {60, CHASE_TURN, scene_window("chase_front"), -4, 181, {56.6f, 16.8f, 59.4f}, {0, 0, 0}, -191, 0, 248, 0};
-inline constexpr ForestPath FOREST_SIDEVIEW = {20, 0, scene_window("sideview"), 0, 0, {30, 0, 130}, {0, 0, -30}, -191, 2, 248, 0};
+inline constexpr ForestPath FOREST_CHASE_AHEAD = {
+    60, 0, CHASE_TURN, 0, 0, {56.6f, 16.8f, 59.4f}, {0, 0, 0}, -191, 0, 248, 0};
+constexpr ForestPath chase_looking_back(ForestPath ahead)
+{
+    ahead.d0 = CHASE_TURN, ahead.d1 = scene_window("chase_front");
+    ahead.pre_x = -4, ahead.pre_y = 181;
+    return ahead;
+}
+inline constexpr ForestPath FOREST_CHASE_BACK = chase_looking_back(FOREST_CHASE_AHEAD);
+inline constexpr ForestPath FOREST_SIDEVIEW = {
+    20, 0, scene_window("sideview"), 0, 0, {30, 0, 130}, {0, 0, -30}, -191, 2, 248, 0};
 // turning to the teleport; sliding past it
-inline constexpr ForestPath FOREST_SEE_TELEPORT = {60, 0, scene_window("see_the_teleport"), 0, 0, {50.25f, 0, -71.6f}, {0, 0, 0}, 11, 0, 90, -5.58f};
-inline constexpr ForestPath FOREST_GO_TELEPORT = {60, 0, scene_window("go_to_the_teleport"), 0, 0, {-40, -20.2f, 19.3f}, {5.58f, 0, 0}, 5, 0, -78, 0};
+inline constexpr ForestPath FOREST_SEE_TELEPORT = {
+    60, 0, scene_window("see_the_teleport"), 0, 0, {50.25f, 0, -71.6f}, {0, 0, 0}, 11, 0, 90, -5.58f};
+inline constexpr ForestPath FOREST_GO_TELEPORT = {
+    60, 0, scene_window("go_to_the_teleport"), 0, 0, {-40, -20.2f, 19.3f}, {5.58f, 0, 0}, 5, 0, -78, 0};
 
 inline constexpr ForestPath forest_paths[] = {
     FOREST_STAGE_1, FOREST_STAGE_2, FOREST_STAGE_3, FOREST_STAGE_4, FOREST_SHADOW, FOREST_VIEWPOINT,
