@@ -173,7 +173,7 @@ TEST(SceneCameras, EveryViewOfACulledMeshIsOneOfItsCameras)
         snprintf(limit, sizeof limit, "%g", m.views.tolerance);
         EXPECT_EQ(uncovered, 0) << m.name << ": " << uncovered << " of " << m.seen.size()
                                 << " views lie outside the generator's cameras by more than " << limit
-                                << " units (add the view to its camera list)" << first;
+                                << " units (the scene places it otherwise than the camera table says)" << first;
     }
 }
 
