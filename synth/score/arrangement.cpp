@@ -581,13 +581,25 @@ static void zoom()
     }
 }
 
-// The credits' band under every name: the e-piano's offbeat stabs, the bass
-// and the pad over that name's chords.
-static void credits_band(int section, const char *chords, float bass, float pad, int bass_low = 38)
+// The credits' band under every name: a crash on its downbeat, the kick and
+// the rim over its first `kit_bars` bars and the hats over `hat_bars`, the
+// e-piano's offbeat stabs, the bass and the pad over that name's chords.
+struct CreditsBand {
+    float crash;
+    const char *kick, *rim;
+    int kit_bars, hat_bars;
+    float bass, pad;
+    int bass_low;
+};
+static void credits_band(int section, const char *chords, const CreditsBand &b)
 {
+    hit(T_CRASH, section, 0, b.crash, 4);
+    beat(T_KICK, section, 0, b.kick, 0.8f, b.kit_bars);
+    beat(T_RIM, section, 0, b.rim, 0.7f, b.kit_bars);
+    beat(T_HAT, section, 0, "x.x.x.x.x.x.x.xo", 0.55f, b.hat_bars);
     score_stabs(T(T_EPIANO), at(section, 0, 0.25), chords, 4, "x.....x...x.....", 62, 0.65f, 1.6f);
-    score_bass(T(T_BASS), at(section, 0, 0.25), chords, 4, "r.....r...r...t.", bass_low, bass);
-    score_pad(T(T_PAD), at(section, 0, 1), chords, 4, 64, pad, false, 0.1);
+    score_bass(T(T_BASS), at(section, 0, 0.25), chords, 4, "r.....r...r...t.", b.bass_low, b.bass);
+    score_pad(T(T_PAD), at(section, 0, 1), chords, 4, 64, b.pad, false, 0.1);
 }
 
 static void credits()
@@ -597,41 +609,29 @@ static void credits()
     // into the first name.
     constexpr int c1 = score_section("credits");
     sink_into(c1, 4, 16.0f);
-    hit(T_CRASH, c1, 0, 0.6f, 4);
     hit(T_IMPACT, c1, 0, 0.4f, 4);
     const char *names = "Dmaj7 Gmaj7 A7sus4 D A/C# Bm7 Gmaj7";
-    beat(T_KICK, c1, 0, "X.......X.......", 0.8f, 7);
-    beat(T_RIM, c1, 0, "....x.......x...", 0.7f, 7);
-    beat(T_HAT, c1, 0, "x.x.x.x.x.x.x.xo", 0.55f, 3);
+    credits_band(c1, names, {0.6f, "X.......X.......", "....x.......x...", 7, 3, 0.5f, 0.35f, 38});
     beat(T_HAT, c1, 3, "x.xox.x.x.xox.xo", 0.55f, 4);
-    credits_band(c1, names, 0.5f, 0.35f);
     score_melody(T(T_FLUTE), at(c1, 3, 0.5), THEME_A, 0.7f, -2);
     // 315 s: the third name, in bars of two beats; the last is a pickup
     // without kick into the title.
     constexpr int c2 = score_section("credits2");
-    hit(T_CRASH, c2, 0, 0.5f, 4);
+    // The bass an octave up under the third name, lighter, before the title.
     const char *third = "D/F# A Gmaj7 A7sus4";
-    beat(T_KICK, c2, 0, "X.......X.x.....", 0.8f, 4);
-    beat(T_RIM, c2, 0, "....x.......x..o", 0.7f, 4);
-    beat(T_HAT, c2, 0, "x.x.x.x.x.x.x.xo", 0.55f, 4);
+    credits_band(c2, third, {0.5f, "X.......X.x.....", "....x.......x..o", 4, 4, 0.5f, 0.35f, 46});
     beat(T_OPEN_HAT, c2, 0, "..............x.", 0.4f, 4);
     beat(T_SNARE, c2, 8, "x.x.xxxx", 0.55f);
     beat(T_TOM, c2, 8, "....x.x.", 0.5f, 1, 45);
-    // The bass an octave up under the third name, lighter, before the title.
-    credits_band(c2, third, 0.5f, 0.35f, 46);
     score_melody(T(T_BASS), at(c2, 8, 0.5), "A2 - B2 C#3", 0.7f);
     score_melody(T(T_FLUTE), at(c2, 0, 0.5), THEME_B, 0.7f, -2);
     // 324 s: the title, the theme on the saws.
     constexpr int s = score_section("title");
-    hit(T_CRASH, s, 0, 0.8f, 4);
     const char *prog = "Dmaj7 A/C# Bm7 Gmaj7 Em7 A7sus4 A7";
-    beat(T_KICK, s, 0, "X.......X.x.....", 0.8f, 6);
-    beat(T_RIM, s, 0, "....x.......x...", 0.7f, 6);
-    beat(T_HAT, s, 0, "x.x.x.x.x.x.x.xo", 0.55f, 7);
+    credits_band(s, prog, {0.8f, "X.......X.x.....", "....x.......x...", 6, 7, 0.7f, 0.5f, 38});
     beat(T_CLAP, s, 0, "....X.......X...", 0.7f, 6);
     beat(T_OPEN_HAT, s, 0, "..x...x...x...x.", 0.45f, 6);
     beat(T_SNARE, s, 6, "....x...x.x.xxxx", 0.5f);
-    credits_band(s, prog, 0.7f, 0.5f);
     // The theme's last statement pushed, as in the drop.
     score_melody(T(T_SUPERSAW), at(s, 0, 0.25), THEME_PUSHED_A, 0.7f, 10);
     score_melody(T(T_LEAD), at(s, 0, 0.25), THEME_PUSHED_A, 0.6f, -2);
