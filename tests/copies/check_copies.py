@@ -9,8 +9,8 @@ Each fact is read from its source, so a fact added there is watched at once:
   file names  every quoted file name of base/manifest.h (meshes, pictures,
               sprite, weights, soundtrack, programs), found by its pattern
 
-The tree is the project's tracked files (git ls-files; else every file but
-build trees). Only code is read: C and C++, shaders, Python, shell, CMake.
+The tree is the project's files (git ls-files, with new files not ignored;
+else every file but build trees). Only code is read: C and C++, shaders, Python, shell, CMake.
 Comments and Python docstrings are prose for the reader and may name a time
 or a file; Markdown likewise. What counts as a copy:
 
@@ -76,6 +76,8 @@ ALLOWED = {
     ("tests/music/test_demo.py", "file name"): "the soundtrack the cases write, and the messages naming it",
     ("tests/support/demo_run.cpp", "file name"): "the soundtrack the test demo plays in place of the real one",
     ("tests/scenes_chase/scenes_test.cpp", "file name"): "the sway shader the case reads its amplitude from",
+    ("tests/copies/test_check_copies.py", "cue time"): "this check's own cases: what it must find and leave",
+    ("tests/copies/test_check_copies.py", "file name"): "this check's own cases: what it must find and leave",
 }
 # Copies that other work in hand takes out: allowed while they stand, and
 # to be taken off here once they are gone.
@@ -93,7 +95,7 @@ HASH_COMMENTS = (".py", ".sh", ".cmake")
 
 def tracked_files():
     try:
-        out = subprocess.run(["git", "-C", TOP, "ls-files", "-z"], check=True, stdout=subprocess.PIPE,
+        out = subprocess.run(["git", "-C", TOP, "ls-files", "-z", "--cached", "--others", "--exclude-standard"], check=True, stdout=subprocess.PIPE,
                              stderr=subprocess.DEVNULL).stdout.decode()
         return [p for p in out.split("\0") if p]
     except (OSError, subprocess.CalledProcessError):
