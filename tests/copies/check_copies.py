@@ -20,6 +20,7 @@ or a file; Markdown likewise. What counts as a copy:
   - A whole-second cue time (33, 99, 245) only where it reads as a time: on
     a line that holds three or more different cue times (a table of
     bounds), or that names a row's scene or a mark ("chase_front(195, t)"),
+    or sets a time variable against it ("now - 121", "t < 99"),
     or written as a real number (99.0, 245.0f) beside a word of time
     (time, start, now, when, seconds). A bare 33 or 45.0 is as likely a
     count, a size, an angle or a note, and is not a copy. A line that reads
@@ -162,6 +163,8 @@ NUMBER = re.compile(r"(?<![\w.])(\d+)(\.\d*)?(?:[fF])?(?![\w.])")
 
 # Words that make a whole number on their line read as a demo time.
 TIME_WORDS = re.compile(r"\b(time|times|start|starts|now|when|seconds|secs)\b")
+# A time variable set against a whole number: "now - 121", "t < 99", "33 <= t".
+TIME_SUMS = re.compile(r"\b(t|now|time)\s*(-|<=?|>=?|==)\s*\d|\d\s*(-|<=?|>=?|==)\s*(t|now|time)\b")
 # A line that reads the sheet takes its times from it: its other numbers are not times.
 READS_SHEET = re.compile(r"\b(cue_start|cue_mark|cue_length|cue_row|timeline_rows)\b")
 
@@ -176,7 +179,7 @@ def cue_copies(code, times, names):
         numbers = [(float(m.group(1) + (m.group(2) or "")), m.group(2) is not None, m.group(0))
                    for m in NUMBER.finditer(line)]
         on_line = {v for v, _, _ in numbers if v in times}
-        timely = len(on_line) >= 3 or named.search(line)
+        timely = len(on_line) >= 3 or named.search(line) or TIME_SUMS.search(line)
         for value, real, spelt in numbers:
             if value not in times:
                 continue

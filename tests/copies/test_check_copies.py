@@ -36,9 +36,12 @@ class Finders(unittest.TestCase):
              ["cue time 33 written as 33", "cue time 41 written as 41", "cue time 45 written as 45"]),
             ("chase_front(195, now);", "c", ["cue time 195 written as 195"]),
             ("double start = 245.0;", "c", ["cue time 245 written as 245.0"]),
+            ("if (now < 121) z = -1.5f * (now - 121);", "c", ["cue time 121 written as 121"] * 2),
+            ("if t > 99:", "hash", ["cue time 99 written as 99"]),
             # Not times: counts, sizes, angles, notes; other numbers; prose.
             ("int bars = 33; float angle = 45.0f;", "c", []),
             ("float pitch = 69.0 + 12.0 * log2(hz);", "c", []),
+            ("for (int i = 0; i < 64; i++) x = i - 33;", "c", []),
             ("double x = 73.025, y = 1165.5, z = 83.02e3;", "c", []),
             ("// the burst from 245 s to 272.0 s, the wind at 83.02", "c", []),
             ("/* 73.02\n 165.5 */ int a;", "c", []),
