@@ -9,10 +9,12 @@ Each fact is read from its source, so a fact added there is watched at once:
   file names  every quoted file name of base/manifest.h (meshes, pictures,
               sprite, weights, soundtrack, programs), found by its pattern
 
-The tree is the project's files (git ls-files, with new files not ignored;
-else every file but build trees). Only code is read: C and C++, shaders, Python, shell, CMake.
-Comments and Python docstrings are prose for the reader and may name a time
-or a file; Markdown likewise. What counts as a copy:
+(a further category, such as the scenes' camera table, is a line of
+categories()). The tree is the project's files (git ls-files, with new files
+not ignored; else every file but build trees). Only code is read: C and C++,
+shaders, Python, shell, CMake. Comments and Python docstrings are prose for
+the reader and may name a time or a file; Markdown likewise. What counts as
+a copy:
 
   - A file name as a whole token ("balloon.obj", not "balloon.obj.tmp").
   - A cue time with a fraction (73.02, 165.5) as a whole numeric token, in
