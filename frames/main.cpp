@@ -284,6 +284,8 @@ int main(int argc, char **argv)
     if (sheet_path)
         add_sheet_shots();
 
+    if (!timeline_fits_sheet())
+        return 1;
     if (!openFrameWindow(FRAME_W, FRAME_H))
         return 1;
     if (!openCanvas(canvas, FRAME_W, FRAME_H)) {
