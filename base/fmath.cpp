@@ -2,8 +2,25 @@
 
 #include <cmath>
 
+static const double LN2 = 0.69314718055994530942;
 static const double LN2_HI = 6.93147180369123816490e-01, LN2_LO = 1.90821492927058770002e-10;
+static const double LOG2_E = 1.44269504088896340736;
+static const double TWO_OVER_PI = 0.63661977236758134308;
+// Pi / 2 in two parts, so that the remainder keeps its precision.
 static const double PIO2_HI = 1.57079632673412561417e+00, PIO2_LO = 6.07710050650619224932e-11;
+
+// The remainder of x in [-pi/4, pi/4] after a whole number of quarter turns,
+// and that number's quarter (0 to 3).
+static double reduce_quarter(double x, int *quarter)
+{
+    double k = std::floor(x * TWO_OVER_PI + 0.5);
+    double m = std::fmod(k, 4.0);
+    if (m < 0) m += 4.0;
+    *quarter = (int)m;
+    return (x - k * PIO2_HI) - k * PIO2_LO;
+}
+
+// ---- the content generator's --------------------------------------------------
 
 // 1 / n! for n = 0..12
 static const double INV_FACT[13] = {1.0, 1.0, 0.5, 1.0 / 6.0, 1.0 / 24.0, 1.0 / 120.0, 1.0 / 720.0, 1.0 / 5040.0,
@@ -14,7 +31,7 @@ double dexp(double x)
 {
     if (x > 700.0) x = 700.0;
     if (x < -700.0) return 0.0;
-    double k = std::floor(x * 1.44269504088896340736 + 0.5);
+    double k = std::floor(x * LOG2_E + 0.5);
     double r = (x - k * LN2_HI) - k * LN2_LO;  // |r| <= ln2 / 2
     // Taylor series to r^12 by Horner: error far below a double's last bit.
     double p = INV_FACT[12];
@@ -74,20 +91,10 @@ static double cos_poly(double r)
     return 1.0 - r2 * q;
 }
 
-static void reduce(double x, double &r, int &q)
-{
-    double k = std::floor(x * 0.63661977236758134308 + 0.5);
-    r = (x - k * PIO2_HI) - k * PIO2_LO;
-    double m = std::fmod(k, 4.0);
-    if (m < 0) m += 4.0;
-    q = (int)m;
-}
-
 double dsin(double x)
 {
-    double r;
     int q;
-    reduce(x, r, q);
+    double r = reduce_quarter(x, &q);
     switch (q) {
     case 0: return sin_poly(r);
     case 1: return cos_poly(r);
@@ -98,9 +105,8 @@ double dsin(double x)
 
 double dcos(double x)
 {
-    double r;
     int q;
-    reduce(x, r, q);
+    double r = reduce_quarter(x, &q);
     switch (q) {
     case 0: return cos_poly(r);
     case 1: return -sin_poly(r);
@@ -139,3 +145,84 @@ double dasin(double x)
 }
 
 float dhypot(float x, float y) { return std::sqrt(x * x + y * y); }
+
+// ---- the synthesizer's ----------------------------------------------------------
+
+double syn_exp2(double x)
+{
+    if (x > 1000.0) x = 1000.0;
+    if (x < -1000.0) x = -1000.0;
+    double n = std::floor(x + 0.5);
+    double f = (x - n) * LN2;  // |f| <= ln2 / 2
+    // Taylor series of e^f; the 12th term is below 1e-16 for |f| <= 0.35.
+    double term = 1.0, sum = 1.0;
+    for (int k = 1; k <= 12; k++) {
+        term *= f / k;
+        sum += term;
+    }
+    return std::ldexp(sum, (int)n);
+}
+
+double syn_exp(double x) { return syn_exp2(x * LOG2_E); }
+
+double syn_log2(double x)
+{
+    if (!(x > 0.0)) return -1000.0;
+    int e;
+    double m = std::frexp(x, &e) * 2.0;  // [1, 2)
+    e -= 1;
+    if (m > 1.41421356237309504880) {
+        m *= 0.5;
+        e += 1;
+    }
+    double s = (m - 1.0) / (m + 1.0), s2 = s * s;
+    double sum = 0.0, p = s;
+    for (int k = 1; k <= 19; k += 2) {
+        sum += p / k;
+        p *= s2;
+    }
+    return e + 2.0 * sum * LOG2_E;
+}
+
+// sin and cos of |r| <= pi/4, their series summed term by term.
+static double sin_series(double r)
+{
+    double r2 = r * r, term = r, sum = r;
+    for (int k = 2; k <= 16; k += 2) {
+        term *= -r2 / (k * (k + 1));
+        sum += term;
+    }
+    return sum;
+}
+
+static double cos_series(double r)
+{
+    double r2 = r * r, term = 1.0, sum = 1.0;
+    for (int k = 1; k <= 16; k += 2) {
+        term *= -r2 / (k * (k + 1));
+        sum += term;
+    }
+    return sum;
+}
+
+double syn_sin(double x)
+{
+    int q;
+    double r = reduce_quarter(x, &q);
+    switch (q) {
+    case 0: return sin_series(r);
+    case 1: return cos_series(r);
+    case 2: return -sin_series(r);
+    default: return -cos_series(r);
+    }
+}
+
+double syn_cos(double x) { return syn_sin(x + PI_D / 2.0); }
+
+double syn_tan(double x)
+{
+    int q;
+    double r = reduce_quarter(x, &q);
+    double s = sin_series(r), c = cos_series(r);
+    return (q & 1) ? -c / s : s / c;
+}
