@@ -20,6 +20,20 @@ static double reduce_quarter(double x, int *quarter)
     return (x - k * PIO2_HI) - k * PIO2_LO;
 }
 
+// sin of x, from the sine and cosine of the remainder: turns quarters later
+// gives cos(x) = sin(x + pi/2).
+static double by_quarter(double x, int turns, double (*sin_core)(double), double (*cos_core)(double))
+{
+    int q;
+    double r = reduce_quarter(x, &q);
+    switch ((q + turns) & 3) {
+    case 0: return sin_core(r);
+    case 1: return cos_core(r);
+    case 2: return -sin_core(r);
+    default: return -cos_core(r);
+    }
+}
+
 // ---- the content generator's --------------------------------------------------
 
 // 1 / n! for n = 0..12
@@ -66,54 +80,23 @@ double dpow(double x, double y)
     return dexp(y * dlog(x));
 }
 
-// sin and cos of |r| <= pi/4, by Horner on their Taylor series.
-static double sin_poly(double r)
-{
-    double r2 = r * r;
-    double q = 1.0 / 6227020800.0;               // 1/13!
-    q = q * r2 - 1.0 / 39916800.0;               // 1/11!
-    q = q * r2 + 1.0 / 362880.0;                 // 1/9!
-    q = q * r2 - 1.0 / 5040.0;                   // 1/7!
-    q = q * r2 + 1.0 / 120.0;                    // 1/5!
-    q = q * r2 - 1.0 / 6.0;                      // 1/3!
-    return r + r * r2 * q;
-}
-static double cos_poly(double r)
-{
-    double r2 = r * r;
-    double q = 1.0 / 87178291200.0;              // 1/14!
-    q = q * r2 - 1.0 / 479001600.0;              // 1/12!
-    q = q * r2 + 1.0 / 3628800.0;                // 1/10!
-    q = q * r2 - 1.0 / 40320.0;                  // 1/8!
-    q = q * r2 + 1.0 / 720.0;                    // 1/6!
-    q = q * r2 - 1.0 / 24.0;                     // 1/4!
-    q = q * r2 + 0.5;
-    return 1.0 - r2 * q;
-}
+// sin and cos of |r| <= pi/4, by Horner on their Taylor series in r^2.
+static const double SIN_COEFFS[] = {1.0 / 6227020800.0, -1.0 / 39916800.0, 1.0 / 362880.0,
+                                    -1.0 / 5040.0, 1.0 / 120.0, -1.0 / 6.0};   // 1/13! .. -1/3!
+static const double COS_COEFFS[] = {1.0 / 87178291200.0, -1.0 / 479001600.0, 1.0 / 3628800.0,
+                                    -1.0 / 40320.0, 1.0 / 720.0, -1.0 / 24.0, 0.5};  // 1/14! .. 1/2!
 
-double dsin(double x)
+static double horner(const double *coeffs, int n, double r2)
 {
-    int q;
-    double r = reduce_quarter(x, &q);
-    switch (q) {
-    case 0: return sin_poly(r);
-    case 1: return cos_poly(r);
-    case 2: return -sin_poly(r);
-    default: return -cos_poly(r);
-    }
+    double q = coeffs[0];
+    for (int i = 1; i < n; i++) q = q * r2 + coeffs[i];
+    return q;
 }
+static double sin_poly(double r) { return r + r * (r * r) * horner(SIN_COEFFS, 6, r * r); }
+static double cos_poly(double r) { return 1.0 - (r * r) * horner(COS_COEFFS, 7, r * r); }
 
-double dcos(double x)
-{
-    int q;
-    double r = reduce_quarter(x, &q);
-    switch (q) {
-    case 0: return cos_poly(r);
-    case 1: return -sin_poly(r);
-    case 2: return -cos_poly(r);
-    default: return sin_poly(r);
-    }
-}
+double dsin(double x) { return by_quarter(x, 0, sin_poly, cos_poly); }
+double dcos(double x) { return by_quarter(x, 1, sin_poly, cos_poly); }
 
 // atan of 0 <= t <= 1.
 static double atan_unit(double t)
@@ -184,38 +167,21 @@ double syn_log2(double x)
     return e + 2.0 * sum * LOG2_E;
 }
 
-// sin and cos of |r| <= pi/4, their series summed term by term.
-static double sin_series(double r)
+// sin and cos of |r| <= pi/4, their series summed term by term: each term
+// is the last, of degree d, times -r^2 / ((d + 1)(d + 2)).
+static double series(double first, int degree, double r2)
 {
-    double r2 = r * r, term = r, sum = r;
-    for (int k = 2; k <= 16; k += 2) {
+    double term = first, sum = first;
+    for (int k = degree + 1; k <= 16; k += 2) {
         term *= -r2 / (k * (k + 1));
         sum += term;
     }
     return sum;
 }
+static double sin_series(double r) { return series(r, 1, r * r); }
+static double cos_series(double r) { return series(1.0, 0, r * r); }
 
-static double cos_series(double r)
-{
-    double r2 = r * r, term = 1.0, sum = 1.0;
-    for (int k = 1; k <= 16; k += 2) {
-        term *= -r2 / (k * (k + 1));
-        sum += term;
-    }
-    return sum;
-}
-
-double syn_sin(double x)
-{
-    int q;
-    double r = reduce_quarter(x, &q);
-    switch (q) {
-    case 0: return sin_series(r);
-    case 1: return cos_series(r);
-    case 2: return -sin_series(r);
-    default: return -cos_series(r);
-    }
-}
+double syn_sin(double x) { return by_quarter(x, 0, sin_series, cos_series); }
 
 double syn_cos(double x) { return syn_sin(x + PI_D / 2.0); }
 
