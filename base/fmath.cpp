@@ -10,7 +10,7 @@ static const double TWO_OVER_PI = 0.63661977236758134308;
 static const double PIO2_HI = 1.57079632673412561417e+00, PIO2_LO = 6.07710050650619224932e-11;
 
 // The remainder of x in [-pi/4, pi/4] after a whole number of quarter turns,
-// and that number's quarter (0 to 3).
+// and that number modulo 4.
 static double reduce_quarter(double x, int *quarter)
 {
     double k = std::floor(x * TWO_OVER_PI + 0.5);

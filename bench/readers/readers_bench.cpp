@@ -1,6 +1,6 @@
 // Load time and memory of the asset readers: every mesh, picture, shader and
 // the movement weights the demo's directory holds, and a generated OBJ of
-// 100 000 vertices. Runs on the bench's X server (a pbuffer GL context).
+// 100 000 vertices. Runs on the bench's X server (the tools' GL window).
 //
 //   readers_bench [DEMO_DIR]
 //
