@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "main.h"
+#include "manifest.h"
 #include "qx_music.h"
 #include "tone_ogg.h"
 

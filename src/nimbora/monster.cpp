@@ -52,8 +52,8 @@ static void draw_tree()
     draw_textured(tree_crown, leaftex);
 }
 
-// Among three trees the balloon drifts past above the monster until 121 s;
-// then the balloon waits and the monster walks off.
+// Among three trees the balloon drifts past above the monster until the
+// mark where the balloon waits and the monster walks off.
 void monster_in_forest(float start, float now)
 {
     float d = now - start;
@@ -62,12 +62,13 @@ void monster_in_forest(float start, float now)
     glUniform1i(texture, 0);
     glActiveTexture(GL_TEXTURE0);
 
+    const float walks_off = (float)cue_mark("monster_walks_off");
     Placement monster_at = FOREST_MONSTER, balloon_at = FOREST_BALLOON;
-    if (now < 121) {
+    if (now < walks_off) {
         balloon_at.x = FOREST_BALLOON.x + FOREST_DRIFT * d;
     } else {
         balloon_at.x = FOREST_BALLOON_WAITS;
-        monster_at.z = FOREST_WALK * (now - 121) + FOREST_MONSTER.z;
+        monster_at.z = FOREST_WALK * (now - walks_off) + FOREST_MONSTER.z;
     }
 
     drawsky();
