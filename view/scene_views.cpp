@@ -4,6 +4,8 @@
 // scenes' own, from the camera table, at a moment of its scene.
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "cameras.h"
@@ -47,14 +49,21 @@ static std::string along(const ForestPath &p, float d)
            turn(p.tilt + p.tilt_per_s * d, 1, 0, 0) + turn(p.yaw + p.yaw_per_s * d, 0, 1, 0);
 }
 
-static std::string mesh(const char *file)
+// The mesh of a global of the manifest, as the viewer names it.
+static std::string mesh(const char *global)
 {
-    return " mesh " + data + "/" + file;
+#define MESH_FILE(name, file, release)                   \
+    if (const char *f = file; f && !strcmp(#name, global)) \
+        return " mesh " + data + "/" + f;
+    NIMBORA_MESHES(MESH_FILE)
+#undef MESH_FILE
+    fprintf(stderr, "scene-views: the manifest has no mesh %s\n", global);
+    exit(1);
 }
 
 static std::string monster()
 {
-    return mesh("monster.obj") + " weights " + data + "/" + NIMBORA_WEIGHTS_FILE;
+    return mesh("monster") + " weights " + data + "/" + NIMBORA_WEIGHTS_FILE;
 }
 
 static void shot(const char *name, const std::string &words)
@@ -81,8 +90,8 @@ int main(int argc, char **argv)
         return 2;
     }
     data = argv[1];
-    const std::string balloon = mesh("balloon.obj"), terrain = mesh("terrain.obj");
-    const std::string dragon = mesh("dragon.obj"), teleport = mesh("teleport.obj");
+    const std::string balloon = mesh("balloon"), terrain = mesh("terrain");
+    const std::string dragon = mesh("dragon"), teleport = mesh("teleport");
     const Placement &f = FLIGHT_BALLOON;
 
     std::string start_1 = along(FOREST_STAGE_1, 0);
@@ -96,13 +105,13 @@ int main(int argc, char **argv)
     shot("dramatic", balloon + at(DRAMATIC_BALLOON) + monster() + at(DRAMATIC_MONSTER));
     // Halfway out of the cave.
     const Placement &w = CAVE_MONSTER;
-    shot("cave", mesh("cave.obj") + at(CAVE) + monster() + at(moved(w, w.x, w.y, 4.64f / CAVE_WALK + w.z)));
+    shot("cave", mesh("cave") + at(CAVE) + monster() + at(moved(w, w.x, w.y, 4.64f / CAVE_WALK + w.z)));
     float e = CHASE_SPEED * 0.8f;
     const Placement &cm = CHASE_MONSTER, &cb = CHASE_BALLOON;
     shot("chase", monster() + at(moved(cm, cm.x, cm.y, e + cm.z)) + balloon + at(moved(cb, cb.x, cb.y, e + cb.z)));
     std::string trees;
     for (const Placement &t : FOREST_TREES)
-        trees += mesh("tree.obj") + at(t) + mesh("crown.obj") + at(t);
+        trees += mesh("tree") + at(t) + mesh("tree_crown") + at(t);
     shot("forest", trees + monster() + at(FOREST_MONSTER) + balloon + at(FOREST_BALLOON));
     const Placement &d5 = STAGE_5_DRAGON;
     shot("stage_5", dragon + at(turned(d5, (float)(d5.turn[0].angle + 2 / STAGE_5_TURN))));
