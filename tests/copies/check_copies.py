@@ -8,9 +8,11 @@ Each fact is read from its source, so a fact added there is watched at once:
   cue times   every start, end and mark time of base/cue_sheet.h
   file names  every quoted file name of base/manifest.h (meshes, pictures,
               sprite, weights, soundtrack, programs), found by its pattern
+  cameras     every placement's translate of base/cameras.h (the scenes'
+              meshes, the forest's paths) that tells itself apart: three
+              numbers not 0, or two with a fraction among them
 
-(a further category, such as the scenes' camera table, is a line of
-categories()). The tree is the project's files (git ls-files, with new files
+(a further category is a line of categories()). The tree is the project's files (git ls-files, with new files
 not ignored; else every file but build trees). Only code is read: C and C++,
 shaders, Python, shell, CMake. Comments and Python docstrings are prose for
 the reader and may name a time or a file; Markdown likewise. What counts as
@@ -19,6 +21,10 @@ a copy:
   - A file name as a whole token ("balloon.obj", not "balloon.obj.tmp").
   - A cue time with a fraction (73.02, 165.5) as a whole numeric token, in
     any spelling (73.020, 165.5f): such numbers are nearly always the cue.
+  - A placement as all the numbers of its translate not 0 on one line, in
+    any spelling and sign ("glTranslatef(-0.8f, -1, -9)", "{'T', {-0.8, -1,
+    -9}}"); a translate such as (0, 0, -2) or (-20, 0, -40) is too common a
+    set of numbers to tell.
   - A whole-second cue time (33, 99, 245) only where it reads as a time: on
     a line that holds three or more different cue times (a table of
     bounds), or that names a row's scene or a mark ("chase_front(195, t)"),
@@ -44,6 +50,7 @@ import sys
 TOP = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CUE_SHEET = "base/cue_sheet.h"
 MANIFEST = "base/manifest.h"
+CAMERAS = "base/cameras.h"
 
 # Where a copy stays because a test ties it, by file and category, and why.
 ALLOWED = {
@@ -73,23 +80,21 @@ ALLOWED = {
     ("tests/engine/frames_test.cpp", "file name"): "the file a case replaces: renamed, the case fails",
     ("tests/faults/faults_test.cpp", "file name"):
         "the files the cases damage and the messages that name them: renamed, the cases fail",
-    ("tests/fuzz/weights_fuzz.cpp", "file name"): "the weights file the fuzzer feeds the reader",
-    ("tests/readers/weights_test.cpp", "file name"): "the weights file the cases write and the reader opens",
-    ("tests/capture/capture_test.cpp", "file name"): "the soundtrack the case replaces by its own noise",
-    ("tests/music/test_demo.py", "file name"): "the soundtrack the cases write, and the messages naming it",
     ("tests/support/demo_run.cpp", "file name"): "the soundtrack the test demo plays in place of the real one",
     ("tests/scenes_chase/scenes_test.cpp", "file name"): "the sway shader the case reads its amplitude from",
+    ("tests/scenes_flight/scenes_test.cpp", "camera"):
+        "the calls each scene is expected to make, stated apart from the table on purpose: a placement "
+        "changed in the table, or a scene that moves it otherwise, fails the case",
+    ("tests/scenes_chase/scenes_test.cpp", "camera"):
+        "the calls each scene is expected to make, stated apart from the table on purpose: a placement "
+        "changed in the table, or a scene that moves it otherwise, fails the case",
+    ("tests/copies/test_check_copies.py", "camera"): "this check's own cases: what it must find and leave",
     ("tests/copies/test_check_copies.py", "cue time"): "this check's own cases: what it must find and leave",
     ("tests/copies/test_check_copies.py", "file name"): "this check's own cases: what it must find and leave",
 }
 # Copies that other work in hand takes out: allowed while they stand, and
 # to be taken off here once they are gone.
 TO_GO = {
-    ("frames/main.cpp", "file name"): "the soundtrack's name, to be read from the manifest",
-    ("synth/CMakeLists.txt", "file name"): "the soundtrack's name, to be read from the manifest",
-    ("tests/synth/CMakeLists.txt", "file name"): "the soundtrack's name, to be read from the manifest",
-    ("bench/readers/readers_bench.cpp", "file name"): "its own program list and weights file",
-    ("content/view/scene-views", "file name"): "to be generated from the scenes' camera table",
 }
 
 C_LIKE = (".c", ".cpp", ".h", ".hpp", ".vs", ".fs", ".glsl")
@@ -160,6 +165,38 @@ def file_names():
     return names
 
 
+def camera_table():
+    """(name, the numbers not 0 of its translate, unsigned) for each placement of the table that tells
+    itself apart: a placement record, a placement made by a routine of the table (facing_balloon(x,
+    y, z)), a tree of FOREST_TREES, or a forest path's move."""
+    code = code_of(open(os.path.join(TOP, CAMERAS)).read(), "c")
+    n = r"\s*(-?\d+(?:\.\d*)?)f?\s*"
+    three = ",".join([n] * 3)
+    patterns = [r"Placement\s+(\w+)\s*=\s*\{%s," % three, r"(\w+)\(%s\)" % three,
+                r"ForestPath\s+(\w+)\s*=\s*\{[^{}]*\{%s\}" % three, r"^\s*()\{%s,\s*\d+\s*,\s*\{\{" % three]
+    places = []
+    for pattern in patterns:
+        for m in re.finditer(pattern, code, re.M):
+            values = [abs(float(v)) for v in m.groups()[1:]]
+            telling = [v for v in values if v != 0]
+            if len(telling) == 3 or (len(telling) == 2 and any(v != int(v) for v in telling)):
+                places.append((m.group(1) or "a tree", set(telling)))
+    if len(places) < 10:
+        sys.exit("copies: cannot read the placements of %s" % CAMERAS)
+    return places
+
+
+def camera_copies(code, places):
+    """(line, what) for each line that holds every number of a placement's translate."""
+    found = []
+    for n, line in enumerate(code.split("\n"), 1):
+        on_line = {float(m.group(1) + (m.group(2) or "")) for m in NUMBER.finditer(line)}
+        for name, values in places:
+            if values <= on_line:
+                found.append((n, "camera placement %s (%s)" % (name, ", ".join("%g" % v for v in sorted(values)))))
+    return found
+
+
 NUMBER = re.compile(r"(?<![\w.])(\d+)(\.\d*)?(?:[fF])?(?![\w.])")
 
 
@@ -202,15 +239,11 @@ def name_copies(code, names):
 # Each category: its name, its source (never scanned for itself) and how its
 # copies are found in a file's code, as (line, what).
 def categories():
-    (times, scenes), files = cue_sheet(), file_names()
+    (times, scenes), files, places = cue_sheet(), file_names(), camera_table()
     return [
         ("cue time", CUE_SHEET, lambda code: cue_copies(code, times, scenes)),
         ("file name", MANIFEST, lambda code: name_copies(code, files)),
-        # The scenes' camera table joins here once it stands in base/ (a
-        # reader of its placements, like cue_sheet(), and a finder for them,
-        # like cue_copies(): e.g. three or more of one placement's numbers on a
-        # line), with its own ALLOWED entries for the tests that tie a copy:
-        # ("camera", "base/cameras.h", lambda code: camera_copies(code, cameras)),
+        ("camera", CAMERAS, lambda code: camera_copies(code, places)),
     ]
 
 
@@ -247,7 +280,8 @@ def main():
         print("copies: %s holds no %s any more: take it off the list in check_copies.py" % key)
     if failures or stale:
         return 1
-    print("copies: no cue time or file name is written outside its source but where a test ties it")
+    print("copies: no cue time, file name or camera placement is written outside its source but where a "
+          "test ties it")
     return 0
 
 

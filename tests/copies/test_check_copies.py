@@ -10,13 +10,16 @@ import check_copies as cc  # noqa: E402
 class Finders(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        (cls.times, cls.scenes), cls.files = cc.cue_sheet(), cc.file_names()
+        (cls.times, cls.scenes), cls.files, cls.places = cc.cue_sheet(), cc.file_names(), cc.camera_table()
 
     def cues(self, text, lang="c"):
         return [what for _, what in cc.cue_copies(cc.code_of(text, lang), self.times, self.scenes)]
 
     def names(self, text, lang="c"):
         return [what for _, what in cc.name_copies(cc.code_of(text, lang), self.files)]
+
+    def cameras(self, text, lang="c"):
+        return [what for _, what in cc.camera_copies(cc.code_of(text, lang), self.places)]
 
     def test_the_sources_are_read(self):
         for t in (33.0, 73.02, 165.5, 338.0, 83.02, 281.5, 347.5):
@@ -25,6 +28,12 @@ class Finders(unittest.TestCase):
         self.assertIn("eye", self.scenes)
         for f in ("balloon.obj", "nimbora_logo.png", "monster_attr.txt", "sorrelune.ogg", "default.vs"):
             self.assertIn(f, self.files)
+        places = dict(self.places)
+        self.assertEqual(places["CAVE"], {0.8, 1, 9})
+        self.assertEqual(places["FOREST_CHASE_AHEAD"], {56.6, 16.8, 59.4})
+        self.assertEqual(places["facing_balloon"], {0.3, 0.8, 1.4})   # the last made: the viewpoint's
+        self.assertIn(("a tree", {1.2, 10, 12.6}), self.places)
+        self.assertNotIn("BURST_BALLOON", places)   # (0, 0, -2) tells nothing apart
 
     def test_cue_times(self):
         cases = [
@@ -66,6 +75,24 @@ class Finders(unittest.TestCase):
         for code, lang, want in cases:
             with self.subTest(code=code):
                 self.assertEqual(self.names(code, lang), want)
+
+    def test_camera_placements(self):
+        cases = [
+            ("glTranslatef(-0.8f, -1, -9);", "c", ["camera placement CAVE (0.8, 1, 9)"]),
+            ("{'T', {56.6, 16.8, 59.4}}, {'R', {-191, 1, 0, 0}},", "c",
+             ["camera placement FOREST_CHASE_AHEAD (16.8, 56.6, 59.4)"]),
+            ("glTranslatef(-35.95f, 16.4f, advance - 62.7f);", "c",
+             ["camera placement TELEPORT_MONSTER (16.4, 35.95, 62.7)"]),
+            # The viewer's words in a string, as scene-views once wrote them by hand.
+            ('trees=("t 1.2 -10 -12.6 r -67 1 0.6 0")', "hash", ["camera placement a tree (1.2, 10, 12.6)"]),
+            # Too common to tell, a part of one, prose.
+            ("glTranslatef(0, 0, -2); glTranslatef(-20, 0, -40);", "c", []),
+            ("float x = 56.6f, y = 16.8f;", "c", []),
+            ("// the cave at (-0.8, -1, -9)", "c", []),
+        ]
+        for code, lang, want in cases:
+            with self.subTest(code=code):
+                self.assertEqual(self.cameras(code, lang), want)
 
 
 if __name__ == "__main__":
