@@ -14,16 +14,17 @@
 
 #include "frame_canvas.h"
 #include "frame_player.h"
-#include "frame_png.h"
 #include "frame_progress.h"
 #include "frame_video.h"
 #include "frame_window.h"
 #include "glapi.h"
 #include "label_font.h"
 #include "nimbora.h"
+#include "png_write.h"
 
 enum { FRAME_W = 1024, FRAME_H = 768 };
 enum { TILE_W = FRAME_W / 4, TILE_H = FRAME_H / 4, TILE_GAP = 4, LABEL_BAND = 12, SHEET_COLS = 6 };
+static const int FRAME_PNG_LEVEL = 3;  // frames are many: speed over size
 
 static const char usage_text[] =
     "usage: nimbora-frames [--fps N] [--size WxH] [--supersample N] [--out DIR T...]\n"
@@ -143,7 +144,8 @@ static bool take(const Shot &shot)
         return true;
     }
     std::string path = shot.dir + "/" + shot.name + ".png";
-    if (!writePNG(path.c_str(), canvas.width, canvas.height, frame_rgb.data()))
+    if (!writePNG("frames", path.c_str(), PngPicture{canvas.width, canvas.height, 3, frame_rgb.data(), false},
+                  FRAME_PNG_LEVEL))
         return false;
     printf("frames: wrote %s\n", path.c_str());
     return true;
@@ -284,6 +286,8 @@ int main(int argc, char **argv)
     if (sheet_path)
         add_sheet_shots();
 
+    if (!timeline_fits_sheet())
+        return 1;
     if (!openFrameWindow(FRAME_W, FRAME_H))
         return 1;
     if (!openCanvas(canvas, FRAME_W, FRAME_H)) {
@@ -294,7 +298,8 @@ int main(int argc, char **argv)
     init_nimbora(FRAME_W, FRAME_H);
     bool ok = video_path ? record(fps) : play(fps);
     if (sheet_path) {
-        ok = writePNG(sheet_path, sheet_w, sheet_h, sheet_rgb.data()) && ok;
+        ok = writePNG("frames", sheet_path, PngPicture{sheet_w, sheet_h, 3, sheet_rgb.data(), false},
+                      FRAME_PNG_LEVEL) && ok;
         if (ok)
             printf("frames: wrote %s\n", sheet_path);
     }

@@ -30,6 +30,7 @@ const float HALO_TOP = 0.775;
 const float RING_R = 9.0;
 const float HALO_R = 26.0;
 const float FUNNEL_RIM = 8.8;
+const float PI = 3.14159;
 
 void main()
 {
@@ -40,7 +41,7 @@ void main()
     float flare = exp(-2.0 * time);
     if (st.t < FUNNEL_TOP) {
         // Still at the rim, where the funnel meets the ring; freest midway.
-        float hold = sin(3.14159 * r);
+        float hold = sin(PI * r);
         vertex.z += 0.35 * hold * sin(r * 9.0 - time * 2.6);
         // Turning faster inwards winds the arms tighter as the scene goes
         // on; gently, so that they stay arms. The second layer turns back.

@@ -161,6 +161,8 @@ int main(int argc, char **argv)
     int status = parseOptions(argc, argv);
     if (status != OPTIONS_RUN)
         return status;
+    if (!timeline_fits_sheet())
+        return 1;
     catch_terminating_signals();
     find_files();
     if (qx_options.start_given || qx_options.mute || qx_options.loop)

@@ -1,24 +1,15 @@
-// Shared ground of the synthesizer: the sample rate, our own arithmetic-only
-// maths (so that every machine computes the same bits), a seeded generator
-// and the denormal guard every rendering thread sets.
+// Shared ground of the synthesizer: the sample rate, the maths every machine
+// computes to the same bits (fmath.h), a seeded generator and the denormal
+// guard every rendering thread sets.
 #pragma once
-#include <cmath>
 #include <cstdint>
 
+#include "fmath.h"
+
 constexpr int SYN_RATE = 44100;
-constexpr double SYN_PI = M_PI;  // the C library's
-constexpr double SYN_TWO_PI = 2.0 * SYN_PI;
 // Parameters (cutoffs, pitch glides, envelopes) are recomputed every this many samples.
 constexpr int SYN_CONTROL = 32;
 
-// Maths from additions and multiplications only. libm's results may differ
-// between library versions; these do not.
-double syn_exp2(double x);
-double syn_exp(double x);
-double syn_log2(double x);
-double syn_sin(double x);
-double syn_cos(double x);
-double syn_tan(double x);
 double syn_db_to_gain(double db);
 double syn_gain_to_db(double g);
 // Frequency of a (fractional) MIDI note number; 69 is 440 Hz.

@@ -6,7 +6,7 @@ static double prewarp(double hz)
     double top = 0.49 * SYN_RATE;
     if (hz > top) hz = top;
     if (hz < 5.0) hz = 5.0;
-    return syn_tan(SYN_PI * hz / SYN_RATE);
+    return syn_tan(PI_D * hz / SYN_RATE);
 }
 
 void syn_svf_set(SynSvf *f, double hz, double q)

@@ -186,8 +186,8 @@ static void tp_init()
     for (int p = 1; p <= 3; p++) {
         for (int j = 0; j < TP_TAPS; j++) {
             double u = (j - TP_TAPS / 2 + 1) - p / 4.0;
-            double sinc = syn_sin(SYN_PI * u) / (SYN_PI * u);
-            double w = 0.42 + 0.5 * syn_cos(SYN_TWO_PI * u / TP_TAPS) + 0.08 * syn_cos(2 * SYN_TWO_PI * u / TP_TAPS);
+            double sinc = syn_sin(PI_D * u) / (PI_D * u);
+            double w = 0.42 + 0.5 * syn_cos(TWO_PI_D * u / TP_TAPS) + 0.08 * syn_cos(2 * TWO_PI_D * u / TP_TAPS);
             tp_coef[p - 1][j] = (float)(sinc * w);
         }
     }

@@ -21,14 +21,14 @@ static double run(Biquad *f, double x)
 
 static void k_weighting(Biquad *shelf, Biquad *hp)
 {
-    double K = syn_tan(SYN_PI * 1681.974450955533 / SYN_RATE);
+    double K = syn_tan(PI_D * 1681.974450955533 / SYN_RATE);
     double Q = 0.7071752369554196;
     double Vh = syn_db_to_gain(3.999843853973347);
     double Vb = syn_exp2(0.4996667741545416 * syn_log2(Vh));
     double a0 = 1.0 + K / Q + K * K;
     *shelf = {(Vh + Vb * K / Q + K * K) / a0, 2.0 * (K * K - Vh) / a0, (Vh - Vb * K / Q + K * K) / a0,
               2.0 * (K * K - 1.0) / a0, (1.0 - K / Q + K * K) / a0, 0, 0};
-    K = syn_tan(SYN_PI * 38.13547087602444 / SYN_RATE);
+    K = syn_tan(PI_D * 38.13547087602444 / SYN_RATE);
     Q = 0.5003270373238773;
     a0 = 1.0 + K / Q + K * K;
     *hp = {1.0, -2.0, 1.0, 2.0 * (K * K - 1.0) / a0, (1.0 - K / Q + K * K) / a0, 0, 0};

@@ -5,7 +5,8 @@
 //
 // --cues prints the cue sheet and the tempo map, for the soundtrack's tools:
 // "row N SCENE START END CUE", "mark NAME TIME CUE" and
-// "section NAME START END BARS BEATS" lines, CUE one of none, lesser, scene,
+// "section NAME START END BARS BEATS BEAT" lines (BEAT the beat's length in
+// seconds, so bar b starts at START + b * BEATS * BEAT), CUE one of none, lesser, scene,
 // and "master CEILING KNEE": the limiter's ceiling and the clipper's knee, dBFS.
 // --solo keeps only the named tracks and --gain DB replaces the loudness
 // target by a fixed gain (together: stems at their level in the mix).
@@ -41,7 +42,8 @@ static void print_cues()
     for (const CueMark &m : cue_marks) printf("mark %s %.10g %s\n", m.name, m.time, kind[m.cue]);
     for (int s = 0; s < score_section_count; s++) {
         const ScoreSection &sec = score_sections[s];
-        printf("section %s %.10g %.10g %d %d\n", sec.name, sec.start, score_section_end(s), sec.bars, sec.beats);
+        printf("section %s %.10g %.10g %d %d %.17g\n", sec.name, sec.start, score_section_end(s), sec.bars, sec.beats,
+               score_beat(s));
     }
     printf("master %.10g %.10g\n", CEILING_DB, CEILING_DB - SYN_CLIP_KNEE_DB);
 }

@@ -22,11 +22,11 @@ static float *table_at(int wave, int t) { return &syn_tables[((size_t)wave * SYN
 static double partial_amp(int wave, int k)
 {
     switch (wave) {
-    case WAVE_SAW: return (2.0 / SYN_PI) / k;
-    case WAVE_SQUARE: return (k & 1) ? (4.0 / SYN_PI) / k : 0.0;
+    case WAVE_SAW: return (2.0 / PI_D) / k;
+    case WAVE_SQUARE: return (k & 1) ? (4.0 / PI_D) / k : 0.0;
     case WAVE_TRIANGLE:
         if (!(k & 1)) return 0.0;
-        return ((k / 2) & 1 ? -1.0 : 1.0) * (8.0 / (SYN_PI * SYN_PI)) / ((double)k * k);
+        return ((k / 2) & 1 ? -1.0 : 1.0) * (8.0 / (PI_D * PI_D)) / ((double)k * k);
     default: return k == 1 ? 1.0 : 0.0;
     }
 }
@@ -35,7 +35,7 @@ static void build()
 {
     syn_tables.assign((size_t)WAVE_COUNT * SYN_TABLE_NOTES * SIZE1, 0.0f);
     std::vector<double> sine(SYN_TABLE_SIZE), acc(SYN_TABLE_SIZE);
-    for (int i = 0; i < SYN_TABLE_SIZE; i++) sine[i] = syn_sin(SYN_TWO_PI * i / SYN_TABLE_SIZE);
+    for (int i = 0; i < SYN_TABLE_SIZE; i++) sine[i] = syn_sin(TWO_PI_D * i / SYN_TABLE_SIZE);
     for (int t = 0; t < SYN_TABLE_NOTES; t++) {
         int h = (int)(SYN_BAND_LIMIT / syn_note_hz(t));
         syn_table_harmonics[t] = h < 1 ? 1 : (h > MAX_HARMONICS ? MAX_HARMONICS : h);

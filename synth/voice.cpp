@@ -47,7 +47,7 @@ void syn_voice_start(SynVoice *v, const SynPatch *p, double pitch, float vel, in
         v->ratio[i] = syn_exp2(p->detune_cents * 0.5 * x / 1200.0);
         // Free-running copies start at scattered phases, as analogue ones would.
         v->phase[i] = u > 1 ? syn_rng_unit(&v->rng) : 0.0;
-        double angle = (p->width * x + 1.0) * SYN_PI / 4.0;
+        double angle = (p->width * x + 1.0) * PI_D / 4.0;
         double norm = 1.0 / syn_exp2(0.5 * syn_log2((double)u));
         v->pan_l[i] = (float)(syn_cos(angle) * norm * 1.41421356);
         v->pan_r[i] = (float)(syn_sin(angle) * norm * 1.41421356);
@@ -94,7 +94,7 @@ static void patch_control(SynVoice *v)
     if (p->pitch_env_semis != 0.0f) pitch += p->pitch_env_semis * syn_exp(-t / p->pitch_env_decay);
     if (p->vibrato_cents > 0.0f) {
         double ramp = syn_clamp((t - p->vibrato_delay) / 0.6, 0.0, 1.0);
-        pitch += ramp * p->vibrato_cents * 0.01 * syn_sin(SYN_TWO_PI * p->vibrato_hz * t);
+        pitch += ramp * p->vibrato_cents * 0.01 * syn_sin(TWO_PI_D * p->vibrato_hz * t);
     }
     double hz = syn_note_hz(pitch);
     int u = p->unison < 1 ? 1 : (p->unison > SYN_MAX_UNISON ? SYN_MAX_UNISON : p->unison);
@@ -107,7 +107,7 @@ static void patch_control(SynVoice *v)
     }
     v->inc_sub = std::ldexp(hz, p->sub_octave) / SYN_RATE;
     v->inc_mod = hz * p->fm_ratio / SYN_RATE;
-    v->fm_depth = (float)(p->fm_index * v->menv.level / SYN_TWO_PI);
+    v->fm_depth = (float)(p->fm_index * v->menv.level / TWO_PI_D);
     if (p->low_cut > 0.0f)
         for (SynSvf &f : v->low) syn_svf_flush(&f);
     if (p->overtones > 0.0f)
@@ -115,7 +115,7 @@ static void patch_control(SynVoice *v)
     if (p->filter_mode != FILTER_OFF) {
         v->lfo_phase = syn_phase_wrap(v->lfo_phase + p->lfo_hz * SYN_CONTROL / SYN_RATE);
         double oct = p->keytrack * (pitch - 60.0) / 12.0 + p->env_octaves * v->fenv.level +
-                     p->lfo_octaves * syn_sin(SYN_TWO_PI * v->lfo_phase) + p->vel_octaves * (v->vel - 0.7) +
+                     p->lfo_octaves * syn_sin(TWO_PI_D * v->lfo_phase) + p->vel_octaves * (v->vel - 0.7) +
                      v->cutoff_octaves;
         double fc = p->cutoff * syn_exp2(oct);
         for (int c = 0; c < 2; c++) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "main.h"
+#include "manifest.h"
 #include "qx_music.h"
 #include "tone_ogg.h"
 
@@ -137,7 +138,7 @@ static double first_sample_delay(const std::string &tone, Monitor &monitor)
 
 int main(int argc, char **argv)
 {
-    std::string demo_track = std::string(NIMBORA_DATA_DIR) + "/sorrelune.ogg";
+    std::string demo_track = std::string(NIMBORA_DATA_DIR) + "/" NIMBORA_SOUNDTRACK_FILE;
     std::string tone = "/tmp/music-bench-" + std::to_string(getpid()) + ".ogg";
     if (!write_tone_ogg(tone, 44100, 2, 1.0)) {
         printf("music_bench: cannot write %s\n", tone.c_str());

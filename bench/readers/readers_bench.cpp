@@ -1,6 +1,6 @@
 // Load time and memory of the asset readers: every mesh, picture, shader and
 // the movement weights the demo's directory holds, and a generated OBJ of
-// 100 000 vertices. Runs on the bench's X server (a pbuffer GL context).
+// 100 000 vertices. Runs on the bench's X server (the tools' GL window).
 //
 //   readers_bench [DEMO_DIR]
 //
@@ -8,9 +8,9 @@
 // the GL driver) goes through the counters below. "peak" is the most heap
 // in use above what was in use before the load, "kept" what is still in use
 // after it (the mesh, or the driver's copy of a texture).
+#include "frame_window.h"
 #include "mesh3d.h"
 #include "shader.h"
-#include "gl_context.h"
 #include "texture.h"
 
 #include <algorithm>
@@ -171,8 +171,7 @@ static std::string write_grid_obj(int columns, int rows)
 int main(int argc, char **argv)
 {
     std::string demo = argc > 1 ? argv[1] : NIMBORA_DEMO_DIR;
-    GLContext gl(16, 16);
-    if (!gl.ok()) {
+    if (!openFrameWindow(16, 16)) {
         printf("readers bench: no GL context (run it inside tools/bench)\n");
         return 1;
     }
@@ -275,5 +274,6 @@ int main(int argc, char **argv)
     rusage usage;
     getrusage(RUSAGE_SELF, &usage);
     printf("process peak resident set: %.1f MiB\n", usage.ru_maxrss / 1024.0);
+    closeFrameWindow();
     return 0;
 }

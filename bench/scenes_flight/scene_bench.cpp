@@ -1,7 +1,7 @@
 // Frame times of the opening flight and the monster episode: plays the
-// timeline from 0 at 60 frames a second, as the frame renderer does (frames
-// outside the sample drawn with every fragment scissored away, so the GL
-// state is that of a real run), and times sampled frames of each of the
+// timeline from 0 at 60 frames a second through the frame player, as the
+// frame renderer does (frames outside the sample drawn with every fragment
+// scissored away, so the GL state is that of a real run), and times sampled frames of each of the
 // twelve routines in full at 1024 x 768: the draw, glFinish and the swap.
 // Prints the median and the spread per routine.
 //
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "frame_clock.h"
+#include "frame_player.h"
 #include "frame_window.h"
 #include "glapi.h"
 #include "nimbora.h"
@@ -39,32 +40,28 @@ int main(int argc, char **argv)
         windows.push_back({timeline_rows[r].scene, timeline_rows[r].start, timeline_rows[r].end, {}});
     if (!openFrameWindow(1024, 768)) return 1;
     init_nimbora(1024, 768);
-    glScissor(0, 0, 0, 0);
 
-    const int fps = 60;
-    for (long k = 0; (double)k / fps < windows.back().end; k++) {
-        double t = (double)k / fps;
-        bool timed = false;
+    FramePlayer player = startPlayer(60);
+    for (double t = stepTime(player); t < windows.back().end; t = stepTime(player)) {
+        Scene *timing = nullptr;  // the window whose sample this frame is
         for (Scene &w : windows) {
             if (t <= w.start || t >= w.end) continue;
-            long first = (long)(w.start * fps) + 1, last = (long)(w.end * fps - 1e-9);
+            long first = (long)(w.start * player.fps) + 1, last = (long)(w.end * player.fps - 1e-9);
             long stride = std::max(1L, (last - first) / samples);
-            timed = (k - first) % stride == 0 && (long)w.ms.size() < samples;
-            if (!timed) break;
-            auto begin = std::chrono::steady_clock::now();
-            setFrameTime(t);
-            draw_nimbora();
-            glFinish();
-            glXSwapBuffers(qx_frame_display, qx_frame_window);
-            auto end = std::chrono::steady_clock::now();
-            w.ms.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
+            if ((player.step - first) % stride == 0 && (long)w.ms.size() < samples) timing = &w;
+            break;
         }
-        if (timed) continue;
-        glEnable(GL_SCISSOR_TEST);
-        setFrameTime(t);
-        draw_nimbora();
-        glDisable(GL_SCISSOR_TEST);
+        if (!timing) {
+            playStep(&player, false);
+            glXSwapBuffers(qx_frame_display, qx_frame_window);
+            continue;
+        }
+        auto begin = std::chrono::steady_clock::now();
+        playStep(&player, true);
+        glFinish();
         glXSwapBuffers(qx_frame_display, qx_frame_window);
+        auto end = std::chrono::steady_clock::now();
+        timing->ms.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
     }
 
     const char *threads = getenv("LP_NUM_THREADS");

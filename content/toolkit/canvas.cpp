@@ -3,10 +3,9 @@
 #include <cmath>
 
 #include "fmath.h"
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <png.h>
+
+#include "png_write.h"
 
 #include "noise.h"
 
@@ -195,33 +194,5 @@ bool canvas_write_png(const Canvas &c, const std::string &path, bool alpha, uint
             }
         }
 
-    FILE *fp = fopen(path.c_str(), "wb");
-    if (!fp) {
-        printf("canvas: cannot write %s: %s\n", path.c_str(), strerror(errno));
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    std::vector<png_bytep> rows((size_t)c.h);
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        fclose(fp);
-        printf("canvas: cannot write %s: PNG encoding failed\n", path.c_str());
-        return false;
-    }
-    png_init_io(png, fp);
-    png_set_compression_level(png, 5);
-    png_set_IHDR(png, info, (png_uint_32)c.w, (png_uint_32)c.h, 8,
-                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < c.h; y++) rows[y] = data.data() + (size_t)y * c.w * channels;
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    bool ok = fflush(fp) == 0 && !ferror(fp);
-    int err = errno;
-    ok = fclose(fp) == 0 && ok;
-    if (!ok) printf("canvas: cannot write %s: %s\n", path.c_str(), strerror(err ? err : errno));
-    return ok;
+    return writePNG("canvas", path.c_str(), PngPicture{c.w, c.h, channels, data.data(), false}, 5);
 }

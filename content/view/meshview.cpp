@@ -12,10 +12,7 @@
 // textured with --modulate. With weights (one number a line, one line per
 // vertex, like the monster's movement weights) it shows them as colours:
 // blue for 0 through to red for 1.
-#include <GL/glx.h>
 #include <GL/glu.h>
-#include <X11/Xlib.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdio>
@@ -24,9 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "frame_window.h"
 #include "glapi.h"
 #include "mesh3d.h"
 #include "nimbora.h"
+#include "png_write.h"
 #include "texture.h"
 
 // ---- what to draw ----------------------------------------------------------------
@@ -38,64 +37,6 @@ struct Object {
     std::string mesh, texture, weights;
     std::vector<Step> steps;
 };
-
-static Display *view_display;
-static Window view_window;
-static GLXContext view_context;
-
-static bool open_window(int w, int h)
-{
-    view_display = XOpenDisplay(nullptr);
-    if (!view_display) {
-        printf("meshview: cannot open the X display\n");
-        return false;
-    }
-    int attrs[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
-                   GLX_DEPTH_SIZE, 24, None};
-    XVisualInfo *vi = glXChooseVisual(view_display, DefaultScreen(view_display), attrs);
-    if (!vi) {
-        printf("meshview: no GLX visual\n");
-        return false;
-    }
-    XSetWindowAttributes swa = {};
-    swa.colormap = XCreateColormap(view_display, RootWindow(view_display, vi->screen), vi->visual, AllocNone);
-    view_window = XCreateWindow(view_display, RootWindow(view_display, vi->screen), 0, 0, w, h, 0, vi->depth,
-                                InputOutput, vi->visual, CWColormap, &swa);
-    XMapWindow(view_display, view_window);
-    view_context = glXCreateContext(view_display, vi, nullptr, True);
-    XFree(vi);
-    if (!view_context || !glXMakeCurrent(view_display, view_window, view_context)) {
-        printf("meshview: no GL context\n");
-        return false;
-    }
-    return true;
-}
-
-static bool write_png(const char *path, int w, int h, const std::vector<unsigned char> &rgb)
-{
-    FILE *f = fopen(path, "wb");
-    if (!f) {
-        printf("meshview: cannot write %s\n", path);
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        printf("meshview: cannot write %s: PNG error\n", path);
-        png_destroy_write_struct(&png, &info);
-        fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = h - 1; y >= 0; y--)   // GL rows run bottom up
-        png_write_row(png, (png_bytep)&rgb[(size_t)y * w * 3]);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return fclose(f) == 0;
-}
 
 // The demo's fixed state, seen with the view's own field of view and texture mode.
 static void set_demo_state(int w, int h, float fov, bool modulate)
@@ -211,7 +152,7 @@ int main(int argc, char **argv)
         printf("usage: nimbora-meshview --out F.png [--size WxH] [--fov DEG] [--modulate] mesh M.obj [tex T.png | weights W.txt] [t X Y Z] [r DEG X Y Z] [s K] ...\n");
         return 2;
     }
-    if (!open_window(w, h))
+    if (!openFrameWindow(w, h))
         return 1;
     set_demo_state(w, h, fov, modulate);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -223,9 +164,7 @@ int main(int argc, char **argv)
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    bool ok = write_png(out, w, h, rgb);
-    glXMakeCurrent(view_display, None, nullptr);
-    glXDestroyContext(view_display, view_context);
-    XCloseDisplay(view_display);
+    bool ok = writePNG("meshview", out, PngPicture{w, h, 3, rgb.data(), true}, PNG_LEVEL_DEFAULT);
+    closeFrameWindow();
     return ok ? 0 : 1;
 }

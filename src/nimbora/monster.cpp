@@ -59,8 +59,8 @@ static void draw_tree()
     draw_textured(tree_crown, leaftex);
 }
 
-// Among three trees the balloon drifts past above the monster until 121 s;
-// then the balloon waits and the monster walks off.
+// Among three trees the balloon drifts past above the monster until the
+// mark where the balloon waits and the monster walks off.
 void monster_in_forest(float start, float now)
 {
     float d = now - start;
@@ -69,13 +69,14 @@ void monster_in_forest(float start, float now)
     glUniform1i(texture, 0);
     glActiveTexture(GL_TEXTURE0);
 
+    const float walks_off = (float)cue_mark("monster_walks_off");
     float balloon_x, monster_z;
-    if (now < 121) {
+    if (now < walks_off) {
         balloon_x = 10 - 1.5f * d;
         monster_z = -1.9f;
     } else {
         balloon_x = -12.5f;
-        monster_z = -1.5f * (now - 121) - 1.9f;
+        monster_z = -1.5f * (now - walks_off) - 1.9f;
     }
 
     drawsky();

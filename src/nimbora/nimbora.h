@@ -63,6 +63,18 @@ extern const std::atomic<bool> *nimbora_load_goes_on;
 void free_nimbora();
 // Clears the frame and draws the scene whose window holds the demo time.
 void draw_nimbora();
+// One line of the timeline's dispatch table: the sheet's row by its scene's
+// name, and what draws it, given the row and the demo time.
+struct TimelineScene {
+    const char *scene;
+    void (*draw)(const TimelineRow &row, double t);
+};
+// Whether the table names the sheet's rows, all of them and in order; if not,
+// says which row differs, in one line, and is false.
+bool timeline_table_fits(const TimelineScene *scenes, int count);
+// The same for the timeline's own table: the programs that play it refuse
+// to start when it is false.
+bool timeline_fits_sheet();
 // The GL state every scene relies on (clear colour, perspective, depth test,
 // client arrays, light 0 fixed to the viewer, blending, colour material).
 // Part of init_nimbora; it leaves the projection matrix current.

@@ -9,11 +9,6 @@
 
 #include <utility>
 
-enum {
-    S_LOGO, S_FLIGHT, S_CAVE, S_FOREST, S_SHADOW, S_VIEW, S_BREAK, S_GREET, S_ESCAPE, S_TELEPORT, S_APPROACH,
-    S_BURST, S_ZOOM, S_EYE, S_CREDITS, S_CREDITS2, S_TITLE, S_CLOSE
-};
-
 // Arrangement state ----------------------------------------------------------
 // The song being written; set by score_build for the routines below.
 static SynSong *song;
@@ -99,7 +94,7 @@ static void brighten(int first, int last, float pad_octaves, float air_octaves, 
 
 static void logo()
 {
-    const int s = S_LOGO;
+    constexpr int s = score_section("logo");
     brighten(s, s, 1.3f, 1.0f, 2);
     score_pad(T(T_PAD), at(s, 0, 1), "Dmaj9 Bm9 Gmaj9 A7sus4 Dmaj9 A/C# Bm7 Gmaj7 D/F# A Gmaj7 A7sus4", 4, 62, 0.55f,
               true, 0.2);
@@ -120,7 +115,7 @@ static void logo()
 
 static void flight()
 {
-    const int s = S_FLIGHT;
+    constexpr int s = score_section("flight");
     // Bar by bar: the groove (B0-B8, the dominant in B8), the theme from 51 s
     // (B9-B16), past the dragon (B17-B19).
     const char *groove = "E B C#m A E B C#m A B E B C#m A E B A B C#m A B";
@@ -208,7 +203,7 @@ static void flight()
 
 static void cave()
 {
-    const int s = S_CAVE;
+    constexpr int s = score_section("cave");
     hit(T_IMPACT, s, 0, 0.6f, 4);
     score_pad(T(T_DARK_PAD), at(s, 0, 1), "Gm Eb D", 4, 55, 0.75f, false, 0.3);
     // The reese an octave over the forest's, its drive carrying the weight:
@@ -236,7 +231,7 @@ static const char *MONSTER =
 
 static void forest()
 {
-    const int s = S_FOREST;
+    constexpr int s = score_section("forest");
     const char *prog = "Gm Eb Cm D Gm Eb Cm D D";
     // The cave sinks under its swell, so the forest lands on its downbeat.
     sink_into(s, 2, 8.0f);
@@ -262,7 +257,7 @@ static void forest()
 
 static void shadow()
 {
-    const int s = S_SHADOW, v = S_VIEW;
+    constexpr int s = score_section("shadow"), v = score_section("view");
     // 126-139 s: held tension under the shadow; 139 s: the monster's view, full weight.
     hit(T_CRASH, s, 0, 0.6f, 4);
     beat(T_KICK, s, 0, "X.........X.....", 0.9f, 6);
@@ -305,7 +300,7 @@ static void shadow()
 
 static void broken()
 {
-    const int s = S_BREAK;
+    constexpr int s = score_section("break");
     // The screen breaks: one blow, then the stabs stutter and sag.
     hit(T_IMPACT, s, 0, 0.6f, 4);
     hit(T_KICK, s, 0, 1.0f);
@@ -330,7 +325,7 @@ static void broken()
 
 static void greetings()
 {
-    const int s = S_GREET;
+    constexpr int s = score_section("greetings");
     const char *prog = "G Em C D G Em C D G Em C E7";
     sink_into(s, 4, 15.0f);
     hit(T_CRASH, s, 0, 0.7f, 4);
@@ -396,7 +391,7 @@ static void chase_groove(int s, double bar, int bars, const char *prog, int figu
 
 static void escape()
 {
-    const int s = S_ESCAPE;
+    constexpr int s = score_section("escape");
     // 192 s: away at full tilt; 195 s: the chase rushes past, a fill marks it.
     landing(s, 0.9f);
     const char *prog = "Am F C G Am F C G Am F Am G";
@@ -433,7 +428,7 @@ static void escape()
 
 static void teleport()
 {
-    const int s = S_TELEPORT;
+    constexpr int s = score_section("teleport");
     hit(T_CRASH, s, 0, 0.9f, 4);
     const char *prog = "Am F C G Am F Dm E";
     // Halfway through the theme the kick and the bass stop for a bar.
@@ -460,7 +455,7 @@ static void teleport()
 
 static void approach()
 {
-    const int s = S_APPROACH;
+    constexpr int s = score_section("approach");
     // Into space, a tritone away: the kick and the bass fall away under pads
     // and a floating arpeggio, a snare roll and a riser build from the sixth
     // bar, and the burst lands with both.
@@ -493,7 +488,7 @@ static void approach()
 
 static void burst()
 {
-    const int s = S_BURST;
+    constexpr int s = score_section("burst");
     // The climax: the theme on everything in E with a line against it on the
     // brass; a bar without kick turns it a tone up, to F sharp, where it is
     // heard again over new chords and comes home on its tonic.
@@ -554,19 +549,18 @@ static void burst()
 
 static void zoom()
 {
-    const int s = S_ZOOM;
-    brighten(s, S_EYE, 1.3f, 1.0f, 0.05);
+    constexpr int s = score_section("zoom"), e = score_section("eye");
+    brighten(s, e, 1.3f, 1.0f, 0.05);
     // Dreamy and spacious: no drums, long tails. After the climax the new
     // section has to be heard to begin on its downbeat, not when the burst
     // stops: a deep impact and a struck chord mark it.
-    swell(S_BURST, 18, 4, 0.8f);
+    swell(score_section("burst"), 18, 4, 0.8f);
     sink_into(s, 2, 18.0f);
     hit(T_IMPACT, s, 0, 0.9f, 4);
     score_stabs(T(T_CHIME), at(s, 0, 1), "Dmaj9", 4, "X...", 74, 0.9f, 2.0f);
     score_pad(T(T_PAD), at(s, 0, 1), "Dmaj7 Bm9 Gmaj9", 4, 62, 0.5f, true, 0.3);
     score_pad(T(T_AIR), at(s, 0, 1), "Dmaj9 - Gmaj9", 4, 76, 0.55f);
     score_arp(T(T_BELL), at(s, 0, 0.5), "Dmaj7 Bm9 Gmaj9", 4, "0 1 2 3 4 3 2 1", 74, 0.5f, 0.9f);
-    const int e = S_EYE;
     const char *prog = "Em9 A7sus4 Dmaj9 Bm9 Gmaj9 A7sus4";
     beat(T_KICK, e, 0, "X..x............", 0.55f, 6);
     score_bass(T(T_BASS), at(e, 0, 1), prog, 4, "r---", 38, 0.45f, 0.98f);
@@ -587,13 +581,25 @@ static void zoom()
     }
 }
 
-// The credits' band under every name: the e-piano's offbeat stabs, the bass
-// and the pad over that name's chords.
-static void credits_band(int section, const char *chords, float bass, float pad, int bass_low = 38)
+// The credits' band under every name: a crash on its downbeat, the kick and
+// the rim over its first `kit_bars` bars and the hats over `hat_bars`, the
+// e-piano's offbeat stabs, the bass and the pad over that name's chords.
+struct CreditsBand {
+    float crash;
+    const char *kick, *rim;
+    int kit_bars, hat_bars;
+    float bass, pad;
+    int bass_low;
+};
+static void credits_band(int section, const char *chords, const CreditsBand &b)
 {
+    hit(T_CRASH, section, 0, b.crash, 4);
+    beat(T_KICK, section, 0, b.kick, 0.8f, b.kit_bars);
+    beat(T_RIM, section, 0, b.rim, 0.7f, b.kit_bars);
+    beat(T_HAT, section, 0, "x.x.x.x.x.x.x.xo", 0.55f, b.hat_bars);
     score_stabs(T(T_EPIANO), at(section, 0, 0.25), chords, 4, "x.....x...x.....", 62, 0.65f, 1.6f);
-    score_bass(T(T_BASS), at(section, 0, 0.25), chords, 4, "r.....r...r...t.", bass_low, bass);
-    score_pad(T(T_PAD), at(section, 0, 1), chords, 4, 64, pad, false, 0.1);
+    score_bass(T(T_BASS), at(section, 0, 0.25), chords, 4, "r.....r...r...t.", b.bass_low, b.bass);
+    score_pad(T(T_PAD), at(section, 0, 1), chords, 4, 64, b.pad, false, 0.1);
 }
 
 static void credits()
@@ -601,42 +607,31 @@ static void credits()
     // 301-338 s: warm, with the theme once more, in D, back at the flight's
     // tempo. No stop before it: the eye's last chord sinks under its riser
     // into the first name.
-    sink_into(S_CREDITS, 4, 16.0f);
-    hit(T_CRASH, S_CREDITS, 0, 0.6f, 4);
-    hit(T_IMPACT, S_CREDITS, 0, 0.4f, 4);
+    constexpr int c1 = score_section("credits");
+    sink_into(c1, 4, 16.0f);
+    hit(T_IMPACT, c1, 0, 0.4f, 4);
     const char *names = "Dmaj7 Gmaj7 A7sus4 D A/C# Bm7 Gmaj7";
-    beat(T_KICK, S_CREDITS, 0, "X.......X.......", 0.8f, 7);
-    beat(T_RIM, S_CREDITS, 0, "....x.......x...", 0.7f, 7);
-    beat(T_HAT, S_CREDITS, 0, "x.x.x.x.x.x.x.xo", 0.55f, 3);
-    beat(T_HAT, S_CREDITS, 3, "x.xox.x.x.xox.xo", 0.55f, 4);
-    credits_band(S_CREDITS, names, 0.5f, 0.35f);
-    score_melody(T(T_FLUTE), at(S_CREDITS, 3, 0.5), THEME_A, 0.7f, -2);
+    credits_band(c1, names, {0.6f, "X.......X.......", "....x.......x...", 7, 3, 0.5f, 0.35f, 38});
+    beat(T_HAT, c1, 3, "x.xox.x.x.xox.xo", 0.55f, 4);
+    score_melody(T(T_FLUTE), at(c1, 3, 0.5), THEME_A, 0.7f, -2);
     // 315 s: the third name, in bars of two beats; the last is a pickup
     // without kick into the title.
-    const int c2 = S_CREDITS2;
-    hit(T_CRASH, c2, 0, 0.5f, 4);
+    constexpr int c2 = score_section("credits2");
+    // The bass an octave up under the third name, lighter, before the title.
     const char *third = "D/F# A Gmaj7 A7sus4";
-    beat(T_KICK, c2, 0, "X.......X.x.....", 0.8f, 4);
-    beat(T_RIM, c2, 0, "....x.......x..o", 0.7f, 4);
-    beat(T_HAT, c2, 0, "x.x.x.x.x.x.x.xo", 0.55f, 4);
+    credits_band(c2, third, {0.5f, "X.......X.x.....", "....x.......x..o", 4, 4, 0.5f, 0.35f, 46});
     beat(T_OPEN_HAT, c2, 0, "..............x.", 0.4f, 4);
     beat(T_SNARE, c2, 8, "x.x.xxxx", 0.55f);
     beat(T_TOM, c2, 8, "....x.x.", 0.5f, 1, 45);
-    // The bass an octave up under the third name, lighter, before the title.
-    credits_band(c2, third, 0.5f, 0.35f, 46);
     score_melody(T(T_BASS), at(c2, 8, 0.5), "A2 - B2 C#3", 0.7f);
     score_melody(T(T_FLUTE), at(c2, 0, 0.5), THEME_B, 0.7f, -2);
     // 324 s: the title, the theme on the saws.
-    const int s = S_TITLE;
-    hit(T_CRASH, s, 0, 0.8f, 4);
+    constexpr int s = score_section("title");
     const char *prog = "Dmaj7 A/C# Bm7 Gmaj7 Em7 A7sus4 A7";
-    beat(T_KICK, s, 0, "X.......X.x.....", 0.8f, 6);
-    beat(T_RIM, s, 0, "....x.......x...", 0.7f, 6);
-    beat(T_HAT, s, 0, "x.x.x.x.x.x.x.xo", 0.55f, 7);
+    credits_band(s, prog, {0.8f, "X.......X.x.....", "....x.......x...", 6, 7, 0.7f, 0.5f, 38});
     beat(T_CLAP, s, 0, "....X.......X...", 0.7f, 6);
     beat(T_OPEN_HAT, s, 0, "..x...x...x...x.", 0.45f, 6);
     beat(T_SNARE, s, 6, "....x...x.x.xxxx", 0.5f);
-    credits_band(s, prog, 0.7f, 0.5f);
     // The theme's last statement pushed, as in the drop.
     score_melody(T(T_SUPERSAW), at(s, 0, 0.25), THEME_PUSHED_A, 0.7f, 10);
     score_melody(T(T_LEAD), at(s, 0, 0.25), THEME_PUSHED_A, 0.6f, -2);
@@ -648,7 +643,7 @@ static void credits()
 
 static void close()
 {
-    const int s = S_CLOSE;
+    constexpr int s = score_section("close");
     // The closing picture: the drums stop, the last chords fade with it.
     hit(T_CRASH, s, 0, 0.5f, 4);
     hit(T_IMPACT, s, 0, 0.3f, 4);
@@ -660,47 +655,20 @@ static void close()
                  0.6f);
 }
 
-// How each section is entered and its level on the fader, the calm ones
-// well below the driven ones and the burst above all. A scene change lands
-// after a stop of `stop` seconds (everything silent, the reverb ringing
-// through), after the held breath that ends the section before, or runs
-// straight into its downbeat; the fader moves in the last 20 ms before a
-// change (4 ms after a stop), so the step lands with the downbeat and never
-// clicks. In the close it reaches silence as the picture does; the reverb
-// rings out after.
-struct Entry {
-    float level;  // dB
-    double stop;  // seconds of silence before the downbeat; 0 runs into it
-};
-static const Entry entries[] = {
-    {-11, 0},      // logo
-    {-3, 0.2},     // flight: out of the logo's riser
-    {-3, 0.2},     // cave: the drop stops, then the blow
-    {-1, 0},       // forest
-    {-2, 0},       // shadow
-    {-2, 0},       // view
-    {-7, 0.5},     // break: a beat of silence, then the screen breaks
-    {-5.3, 0},     // greetings: a reverse swell into it
-    {-4.5, 0.14},  // escape: a sixteenth's catch of breath
-    {-4.5, 0},     // teleport
-    {-6, 0},       // approach
-    {-4, 0},       // burst: after the approach's held breath
-    {-8, 0},       // zoom: a reverse swell into it
-    {-10, 0},      // eye
-    {-3, 0},       // credits: the eye's chord runs into them
-    {-3, 0},       // credits2
-    {-4.5, 0},     // title
-    {-9, 0.2},     // close
-};
-static_assert(sizeof entries / sizeof entries[0] == S_CLOSE + 1, "one entry per section");
+// The fader: each section at its level, entered as its record says. The
+// fader moves in the last 20 ms before a change (4 ms after a stop), so the
+// step lands with the downbeat and never clicks. In the close it reaches
+// silence as the picture does; the reverb rings out after.
 
 // Moves of the fader inside a section, at a bar: the flight's breakdown sits
 // well under its drop; the greetings' last bar draws back before the chase.
-static const struct {
+static constexpr struct {
     int section;
     double bar;
     float level;
-} moves[] = {{S_FLIGHT, 20, -5.5f}, {S_FLIGHT, 25, -3.5f}, {S_GREET, 11, -11.0f}};
+} moves[] = {{score_section("flight"), 20, -5.5f},
+             {score_section("flight"), 25, -3.5f},
+             {score_section("greetings"), 11, -11.0f}};
 
 static void fader_step(SynCurve *f, double t, float from, float to, double stop)
 {
@@ -717,34 +685,33 @@ static void fader_step(SynCurve *f, double t, float from, float to, double stop)
 static void section_levels()
 {
     SynCurve *f = &song->source_db;
-    float level = entries[0].level;
+    float level = score_sections[0].level;
     syn_curve_add(f, 0.0, level);
-    for (int s = 1; s <= S_CLOSE; s++) {
+    for (int s = 1; s < score_section_count; s++) {
         double t = score_sections[s].start;
-        double stop = entries[s].stop;
+        double stop = score_sections[s].stop;
         if (cue_at(t) == CUE_SCENE && score_sections[s - 1].hold > 0.0) stop = score_sections[s - 1].hold;
         for (const auto &m : moves)
             if (m.section == s - 1) {
                 fader_step(f, score_bar_time(m.section, m.bar), level, m.level, 0.0);
                 level = m.level;
             }
-        fader_step(f, t, level, entries[s].level, stop);
-        level = entries[s].level;
+        fader_step(f, t, level, score_sections[s].level, stop);
+        level = score_sections[s].level;
     }
-    double t = score_sections[S_CLOSE].start;
+    double t = score_sections[score_section("close")].start;
     syn_curve_add(f, t + 4.0, level - 3.0f);
     syn_curve_add(f, t + 7.5, level - 12.0f);
     syn_curve_add(f, score_fade_end - 0.3, level - 40.0f);
     syn_curve_add(f, score_fade_end, -120.0f);
 }
 
-// Dotted eighths in every section, the echo's time following the tempo.
+// The echo's time follows the tempo, in each section's beats.
 static void delay_times()
 {
     for (int s = 0; s < score_section_count; s++) {
         double t = score_sections[s].start;
-        float d = (float)(0.75 * score_beat(s));
-        if (s == S_ZOOM || s == S_EYE || s == S_LOGO) d = (float)score_beat(s);
+        float d = (float)(score_sections[s].echo * score_beat(s));
         syn_curve_add(&song->delay_time, t, d);
         syn_curve_add(&song->delay_time, score_section_end(s) - 0.001, d);
     }

@@ -30,6 +30,15 @@ static std::vector<std::string> split(const char *text)
     return out;
 }
 
+// A rhythm's steps, one character each: spaces and bar lines only lay it out.
+static std::string rhythm_steps(const char *rhythm)
+{
+    std::string out;
+    for (const char *p = rhythm; *p; p++)
+        if (*p != ' ' && *p != '|') out += *p;
+    return out;
+}
+
 static int pitch_class(const char *p, int *used)
 {
     static const int base[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
@@ -91,9 +100,7 @@ int score_melody(SynTrack *t, ScorePlace at, const char *steps, float vel, int t
 
 int score_drums(SynSong *song, SynTrack *t, ScorePlace at, const char *hits, float vel, int times, float pitch)
 {
-    std::string h;
-    for (const char *p = hits; *p; p++)
-        if (*p != ' ' && *p != '|') h += *p;
+    std::string h = rhythm_steps(hits);
     int n = (int)h.size();
     bool kick = t->name == "kick";
     for (int rep = 0; rep < times; rep++)
@@ -262,9 +269,7 @@ void score_bass(SynTrack *t, ScorePlace at, const char *chords, double beats, co
                 float legato)
 {
     double beat = score_beat(at.section);
-    std::string r;
-    for (const char *p = rhythm; *p; p++)
-        if (*p != ' ' && *p != '|') r += *p;
+    std::string r = rhythm_steps(rhythm);
     int per = (int)(beats / at.step + 0.5);
     for (const Slot &s : chord_slots(chords)) {
         int root_pc, bass_pc;
@@ -302,9 +307,7 @@ void score_stabs(SynTrack *t, ScorePlace at, const char *chords, double beats, c
                  float vel, float legato)
 {
     double beat = score_beat(at.section);
-    std::string r;
-    for (const char *p = rhythm; *p; p++)
-        if (*p != ' ' && *p != '|') r += *p;
+    std::string r = rhythm_steps(rhythm);
     int per = (int)(beats / at.step + 0.5);
     for (const Slot &s : chord_slots(chords)) {
         int notes[8];

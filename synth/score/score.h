@@ -1,20 +1,9 @@
-// The piece, "Sorrelune": its tempo map and the routine that writes every
-// track of it into a song for the renderer.
+// The piece, "Sorrelune": its sections, its tempo map and the routine that
+// writes every track of it into a song for the renderer.
 #pragma once
 #include "../mixer.h"
+#include "sections.h"
 
-// One stretch of constant tempo. Its start is where a picture changes, and
-// its bars fill it exactly, so every section change falls on a downbeat.
-struct ScoreSection {
-    const char *name;
-    double start;  // seconds
-    int bars;
-    int beats;     // beats to the bar
-    double hold = 0.0;  // seconds of held breath after its last bar, before the next section
-};
-
-extern const ScoreSection score_sections[];
-extern const int score_section_count;
 // The last note ends here; the reverb's tail runs to score_length.
 extern const double score_fade_end;
 extern const double score_length;

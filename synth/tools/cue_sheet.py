@@ -19,14 +19,14 @@ def synth_path(args):
 
 def read(args):
     """The sheet: {"rows": [(scene, start, end, cue)], "marks": [(name, time, cue)],
-    "sections": [(name, start, end)], "master": (ceiling, knee)}, cue one of "none", "lesser",
-    "scene", the master's levels in dBFS."""
+    "sections": [(name, start, end)], "bars": {name: (bars, beats, beat)}, "master": (ceiling, knee)},
+    cue one of "none", "lesser", "scene", the beat in seconds, the master's levels in dBFS."""
     path = synth_path(args)
     try:
         out = subprocess.run([path, "--cues"], check=True, stdout=subprocess.PIPE, text=True).stdout
     except (OSError, subprocess.CalledProcessError) as e:
         sys.exit("cue sheet: cannot run %s --cues: %s" % (path, e))
-    sheet = {"rows": [], "marks": [], "sections": [], "master": None}
+    sheet = {"rows": [], "marks": [], "sections": [], "bars": {}, "master": None}
     for line in out.splitlines():
         f = line.split()
         if f[0] == "row":
@@ -35,6 +35,7 @@ def read(args):
             sheet["marks"].append((f[1], float(f[2]), f[3]))
         elif f[0] == "section":
             sheet["sections"].append((f[1], float(f[2]), float(f[3])))
+            sheet["bars"][f[1]] = (int(f[4]), int(f[5]), float(f[6]))
         elif f[0] == "master":
             sheet["master"] = (float(f[1]), float(f[2]))
     if not sheet["rows"] or not sheet["sections"]:
@@ -46,3 +47,17 @@ def cues(sheet, kind):
     """The times the music marks as `kind`: row starts and marks, in order."""
     times = [r[1] for r in sheet["rows"] if r[3] == kind] + [m[1] for m in sheet["marks"] if m[2] == kind]
     return sorted(times)
+
+
+def section(sheet, name):
+    """The named section's start and end."""
+    for n, start, end in sheet["sections"]:
+        if n == name:
+            return start, end
+    sys.exit("cue sheet: the tempo map has no section %s" % name)
+
+
+def bar_time(sheet, name, bar):
+    """When bar `bar` (from 0) of the named section starts, as the score places it."""
+    _, beats, beat = sheet["bars"][name]
+    return section(sheet, name)[0] + bar * beats * beat

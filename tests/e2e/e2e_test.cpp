@@ -5,6 +5,7 @@
 // seconds instead of six minutes.
 #include <gtest/gtest.h>
 
+#include "cue_sheet.h"
 #include "e2e_run.h"
 #include "xserver.h"
 
@@ -29,20 +30,20 @@
 namespace {
 
 // Two frames from inside every row of the timeline, and the picture zoom's
-// hand-over, where the frame at exactly 281.5 s is only cleared.
+// hand-over at the eye's mark, where the frame exactly on it is only cleared.
 std::vector<double> every_row_times()
 {
-    const double bounds[] = {0,   33,  41,  45,  51,  64,    69,  73.02, 99,  106, 126, 139, 152, 165.5,
-                             192, 195, 197.6, 210, 231, 245, 272, 301,   308, 315, 324, 338, 366};
+    // The cue sheet's rows, the first from 0 and the last to 366 s.
+    const double zoom = cue_start("unlimited_picture_zoom"), eye = cue_mark("eye");
     std::vector<double> times;
-    for (size_t i = 0; i + 1 < sizeof bounds / sizeof bounds[0]; i++) {
-        double a = bounds[i], b = bounds[i + 1];
+    for (int row = 0; row < TIMELINE_ROWS; row++) {
+        double a = row ? timeline_rows[row].start : 0, b = row + 1 < TIMELINE_ROWS ? timeline_rows[row].end : 366;
         times.push_back(std::round((a + 0.3 * (b - a)) * 100) / 100);
         times.push_back(std::round((a + 0.8 * (b - a)) * 100) / 100);
-        if (a == 272) {
-            times.push_back(281.4);
-            times.push_back(281.5);
-            times.push_back(281.6);
+        if (a == zoom) {
+            times.push_back(eye - 0.1);
+            times.push_back(eye);
+            times.push_back(eye + 0.1);
         }
     }
     std::sort(times.begin(), times.end());
@@ -70,9 +71,9 @@ TEST(EndToEnd, PlaysEveryRowAndEndsByItselfWhenTheMusicEnds)
     for (size_t i = 0; i < times.size(); i++) {
         SCOPED_TRACE(times[i]);
         EXPECT_NEAR(frames[i].t, times[i], 1e-6);
-        if (times[i] == 281.5) {
-            EXPECT_EQ(frames[i].drawn, 0) << "the frame at exactly 281.5 s is only cleared";
-        } else if (times[i] > 165.5) {
+        if (times[i] == cue_mark("eye")) {
+            EXPECT_EQ(frames[i].drawn, 0) << "the frame at exactly the eye's mark is only cleared";
+        } else if (times[i] > cue_start("greetings")) {
             // From the greetings on every frame covers the whole screen or
             // nearly: a full-screen picture, or sky and forest.
             EXPECT_GT(frames[i].drawn, 0.5);

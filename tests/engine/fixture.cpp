@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "manifest.h"
+#include "png_write.h"
 
 #define FIXTURE_DATA_FILE(global, file, ...) "data/" file,
 const std::vector<std::string> fixture_pictures = {
@@ -48,20 +49,9 @@ int fixture_picture_width(int k) { return 4 * (k + 1); }
 
 void write_rgba_png(const std::string &path, int width, int height, const std::vector<uint8_t> &rgba)
 {
-    FILE *f = fopen(path.c_str(), "wb");
-    if (!f)
+    if (!writePNG("engine fixture", path.c_str(), PngPicture{width, height, 4, rgba.data(), false},
+                  PNG_LEVEL_DEFAULT))
         abort();
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, f);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; y++)
-        png_write_row(png, (png_const_bytep)&rgba[(size_t)y * width * 4]);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    fclose(f);
 }
 
 bool read_rgb_png(const std::string &path, int *width, int *height, std::vector<uint8_t> *rgb)

@@ -139,6 +139,47 @@ TEST_F(Timeline, TableRowsAbutInOrder)
         EXPECT_EQ(timeline_rows[row].start, timeline_rows[row - 1].end) << "row " << row + 1;
 }
 
+void draw_nothing(const TimelineRow &, double) {}
+
+// A dispatch table that leaves a row out, swaps two or has one too many is
+// refused with one line naming the first row that differs; the timeline's
+// own table is accepted, silently.
+TEST_F(Timeline, TheDispatchTableMustNameTheSheetsRowsInOrder)
+{
+    std::vector<TimelineScene> sheet;
+    for (const TimelineRow &row : timeline_rows)
+        sheet.push_back({row.scene, draw_nothing});
+    std::vector<TimelineScene> missing = sheet, swapped = sheet, longer = sheet;
+    missing.erase(missing.begin() + 8);
+    std::swap(swapped[12], swapped[13]);
+    longer.push_back({"epilogue", draw_nothing});
+    const struct {
+        const char *what;
+        std::vector<TimelineScene> table;
+        const char *message;
+    } cases[] = {
+        {"the sheet's own rows", sheet, ""},
+        {"a row left out", missing,
+         "timeline: row 9 of the cue sheet is monster_from_cave, but the dispatch table in timeline.cpp "
+         "has monster_in_forest there\n"},
+        {"two rows swapped", swapped,
+         "timeline: row 13 of the cue sheet is dramatic_event, but the dispatch table in timeline.cpp "
+         "has greetings there\n"},
+        {"a row too many", longer,
+         "timeline: row 27 of the cue sheet is nothing, but the dispatch table in timeline.cpp "
+         "has epilogue there\n"},
+    };
+    for (const auto &c : cases) {
+        testing::internal::CaptureStdout();
+        bool fits = timeline_table_fits(c.table.data(), (int)c.table.size());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message) << c.what;
+        EXPECT_EQ(fits, !*c.message) << c.what;
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(timeline_fits_sheet());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
 TEST_F(Timeline, AFrameOnABoundIsOnlyCleared)
 {
     glClearColor(0.42f, 0.5f, 0.55f, 1);

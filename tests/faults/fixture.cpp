@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include "cue_sheet.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -21,6 +23,7 @@
 #include <random>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -149,12 +152,14 @@ std::string sanitizer_report(const DemoRun &run)
 
 std::string every_row_times(int per_row)
 {
-    static const double bounds[] = {0,   33,  41,    45,  51,  64,  69,  73.02, 99,
-                                    106, 126, 139,   152, 165.5, 192, 195, 197.6, 210,
-                                    231, 245, 272,   301, 308, 315, 324, 338, 366};
+    // The cue sheet's bounds, the first row from 0 and the last to 366 s.
+    std::vector<double> bounds = {0};
+    for (int row = 1; row < TIMELINE_ROWS; row++)
+        bounds.push_back(timeline_rows[row].start);
+    bounds.push_back(366);
     std::string times;
     char one[32];
-    for (size_t i = 0; i + 1 < sizeof bounds / sizeof bounds[0]; i++) {
+    for (size_t i = 0; i + 1 < bounds.size(); i++) {
         for (int k = 0; k < per_row; k++) {
             double f = (k + 0.5) / per_row;
             snprintf(one, sizeof one, "%.2f ", bounds[i] + f * (bounds[i + 1] - bounds[i]));

@@ -1,8 +1,8 @@
-// A small off-screen GL context (a GLX pbuffer) on the test bench's X server,
-// current on the calling thread while the object lives: the one context of
-// the tests, fuzzers and benchmarks that need GL but no window (those that
-// draw the demo use the frame renderer's window). Xlib's headers stay
-// out of here: their macros (None, Bool) clash with the test framework's.
+// A GL context for the tests, fuzzers and benchmarks that need GL but draw
+// nothing they look at: the tools' window (frame_window.h, small), current
+// on the calling thread while the object lives, one at a time. Xlib's
+// headers stay out of here: their macros (None, Bool) clash with the test
+// framework's.
 #pragma once
 #include "glapi.h"
 
@@ -10,11 +10,11 @@ class GLContext {
 public:
     GLContext(int width = 64, int height = 64);
     ~GLContext();
-    bool ok() const { return context_ != nullptr; }
-    bool has_display() const { return display_ != nullptr; }
+    bool ok() const { return ok_; }
+    // Whether there is a display to ask at all (DISPLAY is set).
+    bool has_display() const { return has_display_; }
 
 private:
-    void *display_ = nullptr;
-    unsigned long pbuffer_ = 0;
-    void *context_ = nullptr;
+    bool ok_ = false;
+    bool has_display_ = false;
 };

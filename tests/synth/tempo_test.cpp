@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <vector>
 
 #include "cue_sheet.h"
@@ -94,15 +93,28 @@ TEST(TempoMap, EachGrooveRunsAtOneTempo)
         double bpm;
     } grooves[] = {{"escape", "burst", 160.0}, {"credits", "title", 120.0}};
     for (const auto &g : grooves) {
-        int first = -1, last = -1;
-        for (int s = 0; s < score_section_count; s++) {
-            if (std::string(score_sections[s].name) == g.first) first = s;
-            if (std::string(score_sections[s].name) == g.last) last = s;
-        }
-        ASSERT_GE(first, 0) << g.first;
+        int first = score_section(g.first), last = score_section(g.last);
         ASSERT_GT(last, first) << g.last;
         for (int s = first; s <= last; s++) EXPECT_NEAR(60.0 / score_beat(s), g.bpm, 1e-9) << score_sections[s].name;
     }
+}
+
+// Each section lands on the fader at the level its record gives, and one
+// with a stop of its own is entered out of silence: 30 dB down through the stop.
+TEST(TempoMap, EachSectionLandsAtItsLevelAndItsStopIsSilent)
+{
+    SynSong song;
+    score_build(&song);
+    int stops = 0;
+    for (const ScoreSection &sec : score_sections) {
+        EXPECT_FLOAT_EQ(syn_curve_at(&song.source_db, sec.start, 0.0f), sec.level) << sec.name;
+        if (sec.stop == 0.0) continue;
+        stops++;
+        float before = syn_curve_at(&song.source_db, sec.start - sec.stop - 0.05, 0.0f);
+        for (double f : {0.1, 0.5, 0.9})
+            EXPECT_LE(syn_curve_at(&song.source_db, sec.start - f * sec.stop, 0.0f), before - 29.0f) << sec.name;
+    }
+    EXPECT_GT(stops, 0) << "no section with a stop of its own";
 }
 
 // Every mark of the sheet lies inside one window.

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "glapi.h"
+#include <GL/gl.h>
 
 // ---- the frame window ----
 Display *qx_frame_display;
@@ -11,7 +11,7 @@ GLXContext qx_frame_context;
 
 static bool fail(const char *what)
 {
-    printf("frames: %s\n", what);
+    printf("frame window: %s\n", what);
     closeFrameWindow();
     return false;
 }

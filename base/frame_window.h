@@ -1,6 +1,7 @@
-// A GLX window for rendering frames off the real screen: the demo's visual
-// and initial GL state, but a plain window that leaves the display mode and
-// the window manager alone.
+// The tools' and the tests' GLX window (the demo's own stays in qx_x11): the
+// frame renderer, the mesh viewer, the benchmarks and every test that needs
+// GL draw in it. It has the demo's visual and initial GL state, but is a
+// plain window that leaves the display mode and the window manager alone.
 #pragma once
 #include <X11/Xlib.h>
 #include <GL/glx.h>
