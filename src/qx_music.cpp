@@ -132,6 +132,32 @@ static void set_up_software()
     snd_pcm_sw_params_free(sw);
 }
 
+// Closes the device and the decoder and puts the refill's state back to its
+// start: what FreeMusic and a failed InitMusic both leave.
+static void release_music()
+{
+    if (qx_audio)
+        snd_pcm_close(qx_audio);  // drops what is still queued: the music stops at once
+    qx_audio = nullptr;
+    free(qx_audio_buffer);
+    qx_audio_buffer = nullptr;
+    qx_audio_buffer_size = 0;
+    if (qx_music_open)
+        ov_clear(&qx_music);  // closes qx_music_file
+    qx_music_open = false;
+    qx_music_file = nullptr;
+    qx_frames = 128;
+    qx_periods_written = 0;
+    qx_recovered_at = -1;
+    qx_stream_failed = false;
+    qx_device_failed = false;
+    qx_follows_clock = false;
+    qx_jump_to = -1;
+    qx_fade_in = false;
+    qx_since_jump = 0;
+    qx_start_settled = false;
+}
+
 // Without a device or a decodable soundtrack the module keeps nothing open
 // and the demo runs silently until Escape.
 void InitMusic(const char *path)
@@ -184,16 +210,8 @@ void InitMusic(const char *path)
 
 error:
     fflush(stdout);
-    free(qx_audio_buffer);
-    qx_audio_buffer = nullptr;
-    qx_audio_buffer_size = 0;
-    if (qx_music_open)
-        ov_clear(&qx_music);  // closes qx_music_file
-    qx_music_open = false;
-    qx_music_file = nullptr;
     snd_pcm_hw_params_free(hw);
-    snd_pcm_close(qx_audio);
-    qx_audio = nullptr;
+    release_music();
 }
 
 double MusicSeconds(const char *path)
@@ -562,24 +580,5 @@ void AsyncPlay()
 void FreeMusic()
 {
     stop_refill_thread();  // no refill runs from here on
-    if (qx_audio)
-        snd_pcm_close(qx_audio);  // drops what is still queued: the music stops at once
-    qx_audio = nullptr;
-    free(qx_audio_buffer);
-    qx_audio_buffer = nullptr;
-    qx_audio_buffer_size = 0;
-    if (qx_music_open)
-        ov_clear(&qx_music);  // closes qx_music_file
-    qx_music_open = false;
-    qx_music_file = nullptr;
-    qx_frames = 128;
-    qx_periods_written = 0;
-    qx_recovered_at = -1;
-    qx_stream_failed = false;
-    qx_device_failed = false;
-    qx_follows_clock = false;
-    qx_jump_to = -1;
-    qx_fade_in = false;
-    qx_since_jump = 0;
-    qx_start_settled = false;
+    release_music();
 }

@@ -10,66 +10,38 @@
  * The demo starts its clock just before that open (the setup's last act,
  * then the music's first), so T there is demo time 0 to within microseconds. */
 #define _GNU_SOURCE
+#include "preload.h"
+
 #include <alsa/asoundlib.h>
-#include <dlfcn.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <time.h>
 #include <vorbis/vorbisfile.h>
 
-static FILE *heard_log;
 static OggVorbis_File *last_decoder;
 
-static double monotonic_now(void)
-{
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec + ts.tv_nsec * 1e-9;
-}
-
-static FILE *log_file(void)
-{
-    if (!heard_log) {
-        const char *path = getenv("NIMBORA_HEARD_LOG");
-        heard_log = fopen(path ? path : "/dev/null", "a");
-        if (heard_log)
-            setvbuf(heard_log, NULL, _IOLBF, 0);
-    }
-    return heard_log;
-}
+static FILE *log_file(void) { return preload_log("NIMBORA_HEARD_LOG"); }
 
 int snd_pcm_open(snd_pcm_t **pcm, const char *name, snd_pcm_stream_t stream, int mode)
 {
-    static int (*real)(snd_pcm_t **, const char *, snd_pcm_stream_t, int);
     static int opened;
-    double t = monotonic_now();
-    if (!real)
-        real = (int (*)(snd_pcm_t **, const char *, snd_pcm_stream_t, int))dlsym(RTLD_NEXT, "snd_pcm_open");
+    double t = preload_monotonic();
     if (stream == SND_PCM_STREAM_PLAYBACK && !opened++ && log_file())
         fprintf(log_file(), "open %.6f\n", t);
-    return real(pcm, name, stream, mode);
+    return REAL(snd_pcm_open)(pcm, name, stream, mode);
 }
 
 long ov_read(OggVorbis_File *vf, char *buffer, int length, int bigendianp, int word, int sgned,
              int *bitstream)
 {
-    static long (*real)(OggVorbis_File *, char *, int, int, int, int, int *);
-    if (!real)
-        real = (long (*)(OggVorbis_File *, char *, int, int, int, int, int *))dlsym(RTLD_NEXT, "ov_read");
     last_decoder = vf;
-    return real(vf, buffer, length, bigendianp, word, sgned, bitstream);
+    return REAL(ov_read)(vf, buffer, length, bigendianp, word, sgned, bitstream);
 }
 
 snd_pcm_sframes_t snd_pcm_writei(snd_pcm_t *pcm, const void *buffer, snd_pcm_uframes_t size)
 {
-    static snd_pcm_sframes_t (*real)(snd_pcm_t *, const void *, snd_pcm_uframes_t);
-    if (!real)
-        real = (snd_pcm_sframes_t (*)(snd_pcm_t *, const void *, snd_pcm_uframes_t))dlsym(RTLD_NEXT, "snd_pcm_writei");
-    snd_pcm_sframes_t written = real(pcm, buffer, size);
+    snd_pcm_sframes_t written = REAL(snd_pcm_writei)(pcm, buffer, size);
     snd_pcm_sframes_t delay = 0;
     if (written > 0 && last_decoder && log_file() && snd_pcm_delay(pcm, &delay) == 0) {
         vorbis_info *info = ov_info(last_decoder, -1);
-        fprintf(log_file(), "write %.6f %lld %ld %ld\n", monotonic_now(),
+        fprintf(log_file(), "write %.6f %lld %ld %ld\n", preload_monotonic(),
                 (long long)ov_pcm_tell(last_decoder), (long)delay, info ? info->rate : 0L);
     }
     return written;

@@ -25,16 +25,9 @@
 // lines. The rest is written when the program exits. Without the variable
 // every call is passed on untouched.
 #include <GL/glx.h>
-#include <dlfcn.h>
-#include <link.h>
-#include <sys/syscall.h>
 #include <sys/time.h>
-#include <unistd.h>
 
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
+#include "preload.h"
 
 // ---- state ------------------------------------------------------------------
 typedef void (*SwapBuffers)(Display *, GLXDrawable);
@@ -62,44 +55,6 @@ static long long monotonic_ns()
     timespec t;
     real_clock_gettime()(CLOCK_MONOTONIC, &t);
     return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
-}
-
-// The main program's code, the first object the dynamic linker lists.
-static uintptr_t program_low, program_high;
-
-static int find_program(struct dl_phdr_info *info, size_t, void *)
-{
-    for (int i = 0; i < info->dlpi_phnum; i++) {
-        const ElfW(Phdr) &ph = info->dlpi_phdr[i];
-        if (ph.p_type != PT_LOAD || !(ph.p_flags & PF_X))
-            continue;
-        uintptr_t low = info->dlpi_addr + ph.p_vaddr, high = low + ph.p_memsz;
-        if (!program_low || low < program_low)
-            program_low = low;
-        if (high > program_high)
-            program_high = high;
-    }
-    return 1;  // the first object only
-}
-
-static bool in_program(const void *address)
-{
-    static bool known;
-    if (!known) {
-        dl_iterate_phdr(find_program, nullptr);
-        known = true;
-    }
-    uintptr_t a = (uintptr_t)address;
-    return a >= program_low && a < program_high;
-}
-
-// Asked once a thread: the sound server's threads read the clock often.
-static bool main_thread()
-{
-    static thread_local int is_main = -1;
-    if (is_main < 0)
-        is_main = syscall(SYS_gettid) == getpid();
-    return is_main;
 }
 
 static void open_times()
@@ -137,8 +92,8 @@ extern "C" int clock_gettime(clockid_t id, struct timespec *tp) noexcept
 {
     ClockGettime get = real_clock_gettime();
     int result = get ? get(id, tp) : -1;
-    if (result == 0 && id == CLOCK_MONOTONIC && main_thread() &&
-        in_program(__builtin_return_address(0))) {
+    if (result == 0 && id == CLOCK_MONOTONIC && preload_on_main_thread() &&
+        preload_in_main(__builtin_return_address(0))) {
         last_read_ns = (long long)tp->tv_sec * 1000000000LL + tp->tv_nsec;
         last_clock_us = last_read_ns / 1000;
     }
@@ -150,7 +105,7 @@ extern "C" int snd_pcm_open(void **pcm, const char *name, int stream, int mode)
 {
     typedef int (*Open)(void **, const char *, int, int);
     static Open open = (Open)real("snd_pcm_open");
-    if (start_us < 0 && !tried && main_thread())
+    if (start_us < 0 && !tried && preload_on_main_thread())
         start_us = last_clock_us;
     return open ? open(pcm, name, stream, mode) : -1;
 }

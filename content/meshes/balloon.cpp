@@ -84,13 +84,7 @@ static void add_envelope(MeshBuilder &m, int rings)
             mb_vertex(m, p, n, 8.0f * k / SEGMENTS, V_CROWN - (V_CROWN - V_MOUTH) * s);
         }
     }
-    uint32_t w = SEGMENTS + 1;
-    for (int j = 0; j < rings; j++)
-        for (int k = 0; k < SEGMENTS; k++) {
-            uint32_t a = base + j * w + k, b = a + 1, c = a + w + 1, d = a + w;
-            mb_triangle_facing(m, a, b, c);
-            mb_triangle_facing(m, a, c, d);
-        }
+    mb_grid_facing(m, base, rings, SEGMENTS);
     // The crown vent: a shallow cap over the top ring.
     float y_vent = envelope_point(0.0f, 0.0f).y;
     for (int k = 0; k < SEGMENTS; k++) {

@@ -169,12 +169,7 @@ static void add_wing(MeshBuilder &m, float s)
                     p = p + n * 0.02f;   // the two faces apart, so each wins on its side
                     mb_vertex(m, p, n, dot(p - shoulder, back) * WING_UV_SCALE, dot(p - shoulder, up) * WING_UV_SCALE);
                 }
-            for (int i = 0; i < rows; i++)
-                for (int j = 0; j < cols; j++) {
-                    uint32_t a = base + i * (cols + 1) + j, b = a + 1, c = a + cols + 2, d = a + cols + 1;
-                    mb_triangle_facing(m, a, b, c);
-                    mb_triangle_facing(m, a, c, d);
-                }
+            mb_grid_facing(m, base, rows, cols);
         }
     }
 }

@@ -54,13 +54,7 @@ static void add_ring(MeshBuilder &m)
             mb_vertex(m, p, n, repeats * k / steps, V_FRAME0 + (V_FRAME1 - V_FRAME0) * j / sides);
         }
     }
-    uint32_t w = sides + 1;
-    for (int k = 0; k < steps; k++)
-        for (int j = 0; j < sides; j++) {
-            uint32_t a = base + k * w + j, b = a + 1, c = a + w + 1, d = a + w;
-            mb_triangle_facing(m, a, b, c);
-            mb_triangle_facing(m, a, c, d);
-        }
+    mb_grid_facing(m, base, steps, sides);
 }
 
 // The halo: rings spaced wider outwards, facing the viewer, just behind the
@@ -78,12 +72,7 @@ static void add_halo(MeshBuilder &m)
             mb_vertex(m, p, v3(0, 0, 1), (float)k / around, V_HALO);
         }
     }
-    for (int j = 0; j < rings; j++)
-        for (int k = 0; k < around; k++) {
-            uint32_t a = base + j * (around + 1) + k, b = a + 1, c = a + around + 2, d = a + around + 1;
-            mb_triangle_facing(m, a, b, c);
-            mb_triangle_facing(m, a, c, d);
-        }
+    mb_grid_facing(m, base, rings, around);
 }
 
 static void add_pylons(MeshBuilder &m)
@@ -120,12 +109,7 @@ static void add_funnel(MeshBuilder &m)
             mb_vertex(m, p, n, (float)k / around, V_DISC * r / r1);
         }
     }
-    for (int j = 0; j < rings; j++)
-        for (int k = 0; k < around; k++) {
-            uint32_t a = base + j * (around + 1) + k, b = a + 1, c = a + around + 2, d = a + around + 1;
-            mb_triangle_facing(m, a, b, c);
-            mb_triangle_facing(m, a, c, d);
-        }
+    mb_grid_facing(m, base, rings, around);
 }
 
 bool make_teleport(const std::string &path)

@@ -68,6 +68,17 @@ void mb_quad(MeshBuilder &m, uint32_t a, uint32_t b, uint32_t c, uint32_t d)
     mb_triangle(m, a, c, d);
 }
 
+void mb_grid_facing(MeshBuilder &m, uint32_t base, int rows, int cols)
+{
+    uint32_t w = (uint32_t)cols + 1;
+    for (int i = 0; i < rows; i++)
+        for (int j = 0; j < cols; j++) {
+            uint32_t a = base + i * w + j, b = a + 1, c = a + w + 1, d = a + w;
+            mb_triangle_facing(m, a, b, c);
+            mb_triangle_facing(m, a, c, d);
+        }
+}
+
 void mb_append(MeshBuilder &dst, const MeshBuilder &src)
 {
     uint32_t base = (uint32_t)dst.pos.size();

@@ -40,6 +40,10 @@ void mb_triangle(MeshBuilder &m, uint32_t a, uint32_t b, uint32_t c);
 void mb_triangle_facing(MeshBuilder &m, uint32_t a, uint32_t b, uint32_t c);
 // Two triangles a-b-c and a-c-d.
 void mb_quad(MeshBuilder &m, uint32_t a, uint32_t b, uint32_t c, uint32_t d);
+// Joins a grid of rows + 1 lines of cols + 1 vertices, laid out line after
+// line from vertex `base` on, into two facing triangles a cell, cell after
+// cell along each line.
+void mb_grid_facing(MeshBuilder &m, uint32_t base, int rows, int cols);
 void mb_append(MeshBuilder &dst, const MeshBuilder &src);
 inline size_t mb_vertex_count(const MeshBuilder &m) { return m.pos.size(); }
 inline size_t mb_triangle_count(const MeshBuilder &m) { return m.tri.size() / 3; }

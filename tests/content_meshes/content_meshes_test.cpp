@@ -21,19 +21,12 @@
 #include "manifest.h"
 #include "mesh3d.h"
 #include "dragon.h"
+#include "files.h"
 #include "shapes.h"
 
 namespace {
 
 std::string first_dir, second_dir;   // <tmp>/data of two generator runs
-
-std::string read_all(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 std::string make_data_dir()
 {
@@ -59,7 +52,7 @@ protected:
     {
         for (const std::string &d : {first_dir, second_dir})
             if (!d.empty())
-                system(("rm -rf '" + d.substr(0, d.size() - 5) + "'").c_str());
+                remove_dir(d.substr(0, d.size() - 5));
     }
 };
 
@@ -170,7 +163,7 @@ TEST_F(GeneratedMeshes, SecondRunGivesTheSameBytes)
     NIMBORA_MESHES(MANIFEST_MESH_FILE)
     for (const char *file : files) {
         SCOPED_TRACE(file);
-        std::string a = read_all(first_dir + "/" + file), b = read_all(second_dir + "/" + file);
+        std::string a = read_file(first_dir + "/" + file), b = read_file(second_dir + "/" + file);
         EXPECT_FALSE(a.empty());
         EXPECT_TRUE(a == b);
     }

@@ -13,14 +13,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "canvas.h"
 #include "content.h"
+#include "files.h"
 #include "gl_context.h"
 #include "manifest.h"
 #include "texture.h"
@@ -88,30 +87,11 @@ const std::vector<PictureCase> PICTURES = manifest_pictures();
 
 std::string first_dir, second_dir;  // two runs of the generator
 
-std::string read_all(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 std::string make_dir()
 {
     char tmpl[] = "/tmp/nimbora-pictures.XXXXXX";
     const char *root = mkdtemp(tmpl);
     return root ? std::string(root) : std::string();
-}
-
-void remove_dir(const std::string &dir)
-{
-    if (dir.empty()) return;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (dirent *e = readdir(d))
-            if (e->d_name[0] != '.') unlink((dir + "/" + e->d_name).c_str());
-        closedir(d);
-    }
-    rmdir(dir.c_str());
 }
 
 // A PNG as the file holds it: header fields and the rows, top row first.
@@ -339,7 +319,7 @@ TEST_P(ShapedPictures, KeepsItsShapeInTheAlpha)
 TEST_P(GeneratedPictures, IsTheSameOnASecondRun)
 {
     const PictureCase &c = GetParam();
-    std::string a = read_all(first_dir + "/" + c.file), b = read_all(second_dir + "/" + c.file);
+    std::string a = read_file(first_dir + "/" + c.file), b = read_file(second_dir + "/" + c.file);
     ASSERT_FALSE(a.empty());
     EXPECT_TRUE(a == b) << c.file << " differs between two runs";
 }

@@ -13,14 +13,8 @@
  * that differ from the clear colour, R G B the frame's mean colour (0-255),
  * read from the back buffer just before the swap. */
 #define _GNU_SOURCE
-#include <dlfcn.h>
-#include <link.h>
-#include <stdint.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <time.h>
-#include <unistd.h>
+#include "preload.h"
+
 #include <GL/gl.h>
 #include <GL/glx.h>
 
@@ -29,32 +23,10 @@ static int script_len = -1, script_next;
 static long base_sec, rounding_nsec;
 static int started, cleared;
 static double last_time;
-static uintptr_t main_lo, main_hi;
-
-/* The main program's loaded segments, to tell its calls from the libraries'. */
-static int find_main(struct dl_phdr_info *info, size_t size, void *data)
-{
-    (void)size;
-    (void)data;
-    main_lo = UINTPTR_MAX;
-    main_hi = 0;
-    for (int i = 0; i < info->dlpi_phnum; i++) {
-        const ElfW(Phdr) *ph = &info->dlpi_phdr[i];
-        if (ph->p_type != PT_LOAD)
-            continue;
-        uintptr_t lo = info->dlpi_addr + ph->p_vaddr;
-        if (lo < main_lo)
-            main_lo = lo;
-        if (lo + ph->p_memsz > main_hi)
-            main_hi = lo + ph->p_memsz;
-    }
-    return 1; /* the first object is the main program */
-}
 
 static void load_script(void)
 {
     script_len = 0;
-    dl_iterate_phdr(find_main, NULL);
     const char *text = getenv("NIMBORA_E2E_TIMES");
     while (text && *text && script_len < (int)(sizeof script / sizeof script[0])) {
         char *end;
@@ -75,14 +47,11 @@ static void load_script(void)
  * less that rounding: the music hears the time that really passed. */
 int clock_gettime(clockid_t id, struct timespec *ts)
 {
-    static int (*real)(clockid_t, struct timespec *);
-    if (!real)
-        real = (int (*)(clockid_t, struct timespec *))dlsym(RTLD_NEXT, "clock_gettime");
-    uintptr_t caller = (uintptr_t)__builtin_return_address(0);
+    const void *caller = __builtin_return_address(0);
     if (script_len < 0)
         load_script();
-    int result = real(id, ts);
-    if (id != CLOCK_MONOTONIC || script_len == 0 || caller < main_lo || caller >= main_hi)
+    int result = REAL(clock_gettime)(id, ts);
+    if (id != CLOCK_MONOTONIC || script_len == 0 || !preload_in_main(caller))
         return result;
     if (!started) {
         started = 1;
@@ -91,7 +60,7 @@ int clock_gettime(clockid_t id, struct timespec *ts)
         ts->tv_nsec = 0;
         return result;
     }
-    if (gettid() != getpid() || !cleared) {
+    if (!preload_on_main_thread() || !cleared) {
         ts->tv_nsec -= rounding_nsec;
         if (ts->tv_nsec < 0) {
             ts->tv_nsec += 1000000000L;
@@ -117,32 +86,16 @@ int clock_gettime(clockid_t id, struct timespec *ts)
 
 void glClear(GLbitfield mask)
 {
-    static void (*real)(GLbitfield);
-    if (!real)
-        real = (void (*)(GLbitfield))dlsym(RTLD_NEXT, "glClear");
-    if (gettid() == getpid())
+    if (preload_on_main_thread())
         cleared = 1;
-    real(mask);
+    REAL(glClear)(mask);
 }
 
-static FILE *frame_log(void)
-{
-    static FILE *log;
-    if (!log) {
-        const char *path = getenv("NIMBORA_E2E_LOG");
-        log = fopen(path ? path : "/dev/null", "a");
-        if (log)
-            setvbuf(log, NULL, _IOLBF, 0);
-    }
-    return log;
-}
+static FILE *frame_log(void) { return preload_log("NIMBORA_E2E_LOG"); }
 
 void glXSwapBuffers(Display *display, GLXDrawable drawable)
 {
-    static void (*real)(Display *, GLXDrawable);
     static unsigned char *pixels;
-    if (!real)
-        real = (void (*)(Display *, GLXDrawable))dlsym(RTLD_NEXT, "glXSwapBuffers");
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     int w = viewport[2], h = viewport[3];
@@ -167,5 +120,5 @@ void glXSwapBuffers(Display *display, GLXDrawable drawable)
         fprintf(frame_log(), "frame %.6f %.4f %.1f %.1f %.1f\n", last_time, (double)drawn / n,
                 sum[0] / n, sum[1] / n, sum[2] / n);
     }
-    real(display, drawable);
+    REAL(glXSwapBuffers)(display, drawable);
 }

@@ -7,16 +7,12 @@
 
 #include "cue_sheet.h"
 #include "e2e_run.h"
+#include "x_user.h"
 #include "xserver.h"
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/extensions/Xrandr.h>
-#include <X11/keysym.h>
 
 #include <algorithm>
 #include <chrono>
@@ -87,19 +83,6 @@ TEST(EndToEnd, PlaysEveryRowAndEndsByItselfWhenTheMusicEnds)
 }
 
 namespace {
-
-// No window manager on a private server: the keyboard focus follows the pointer.
-void press_escape(const std::string &display)
-{
-    Display *d = XOpenDisplay(display.c_str());
-    if (!d)
-        return;
-    XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, 500, 400);
-    XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Escape), True, 0);
-    XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Escape), False, 0);
-    XSync(d, False);
-    XCloseDisplay(d);
-}
 
 int playing_streams()
 {
@@ -174,7 +157,11 @@ TEST(EndToEnd, EscapeDuringASceneExitsRestoresTheModeAndStopsTheMusic)
     EXPECT_EQ(playing_streams(), 1) << "the demo plays one stream";
 
     double escape_at = seconds_since(recording_started);
-    press_escape(server.display);
+    // No window manager on a private server: the keyboard focus follows
+    // the pointer, here into the full-screen window.
+    EscapeHow pointing;
+    pointing.pointer = true;
+    EXPECT_TRUE(press_escape(server.display, None, pointing));
     int status = wait_demo(demo, 10);
     double exited_at = seconds_since(recording_started);
     EXPECT_EQ(status, 0) << read_file(demo.out);

@@ -134,12 +134,3 @@ std::string make_fixture_dir(bool empty)
         write_shader(dir + "/" + path, path.substr(8));
     return dir;
 }
-
-void remove_dir(const std::string &dir)
-{
-    if (dir.rfind("/tmp/nimbora-engine.", 0) != 0)
-        return;  // only ever what make_fixture_dir made
-    std::string cmd = "rm -rf '" + dir + "'";
-    if (system(cmd.c_str()) != 0)
-        fprintf(stderr, "could not remove %s\n", dir.c_str());
-}

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "files.h"  // remove_dir for the fixture's directories
+
 // The files of the asset manifest, as the setup opens them.
 // The pictures in load order, then the particle sprite.
 extern const std::vector<std::string> fixture_pictures;
@@ -23,4 +25,3 @@ std::string make_fixture_dir(bool empty = false);
 void write_rgba_png(const std::string &path, int width, int height, const std::vector<uint8_t> &rgba);
 // Reads an 8-bit RGB or RGBA PNG into RGB rows, top first; false when unreadable.
 bool read_rgb_png(const std::string &path, int *width, int *height, std::vector<uint8_t> *rgb);
-void remove_dir(const std::string &dir);

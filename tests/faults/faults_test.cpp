@@ -111,7 +111,7 @@ TEST_P(Files, DemoGoesOnNamesTheFaultAndEndsOnEscape)
         << "no frames: " << read_file(run.out) << sanitizer_report(run);
     int swaps = count_lines(run, "swap");
     EXPECT_TRUE(wait_for_swaps(run, swaps + 5, 20)) << "the demo stopped drawing";
-    EXPECT_TRUE(press_escape("", demo_window(run)));
+    EXPECT_TRUE(press_escape("", demo_window(run), kWaitAndPoint));
     EXPECT_EQ(wait_demo(run, 30), 0) << read_file(run.out);
     EXPECT_EQ(screen_size(""), before);
 
@@ -269,7 +269,7 @@ TEST_P(NoSound, DemoRunsSilentlyUntilEscape)
     DemoRun run = start_in(dir, env);
     Reaper reaper{run};
     ASSERT_TRUE(wait_for_swaps(run, 10, 90)) << read_file(run.out);
-    EXPECT_TRUE(press_escape("", demo_window(run)));
+    EXPECT_TRUE(press_escape("", demo_window(run), kWaitAndPoint));
     EXPECT_EQ(wait_demo(run, 30), 0);
     std::string out = read_file(run.out);
     EXPECT_TRUE(contains(out, c.line)) << out;
@@ -297,7 +297,7 @@ TEST(Sound, ServerKilledWhileTheDemoPlays)
     pulse.kill_now();
     int swaps = count_lines(run, "swap");
     EXPECT_TRUE(wait_for_swaps(run, swaps + 20, 20)) << "the demo stopped drawing";
-    EXPECT_TRUE(press_escape("", demo_window(run)));
+    EXPECT_TRUE(press_escape("", demo_window(run), kWaitAndPoint));
     EXPECT_EQ(wait_demo(run, 30), 0) << read_file(run.out);
     std::string out = read_file(run.out);
     EXPECT_TRUE(contains(out, "music: the playback device \"default\" failed")) << out;
@@ -385,7 +385,7 @@ TEST_P(Endings, StatusZeroAndTheModeRestored)
         else if (c.stop == CLOSE_REQUEST)
             EXPECT_TRUE(request_close(server.display, demo_window(run)));
         else
-            EXPECT_TRUE(press_escape(server.display, demo_window(run)));
+            EXPECT_TRUE(press_escape(server.display, demo_window(run), kWaitAndPoint));
         EXPECT_EQ(wait_demo(run, 30), 0) << read_file(run.out);
     }
     EXPECT_EQ(count_lines(run, "mode"), 2) << "a switch and a restore";
@@ -493,7 +493,7 @@ TEST(Memcheck, DISABLED_EveryRowThenEscape)
                             "--log-file=" + log});
     Reaper reaper{run};
     ASSERT_TRUE(wait_for_swaps(run, 28, 600)) << read_file(run.out) << read_file(log);
-    EXPECT_TRUE(press_escape("", demo_window(run)));
+    EXPECT_TRUE(press_escape("", demo_window(run), kWaitAndPoint));
     EXPECT_EQ(wait_demo(run, 300), 0) << read_file(log);
     std::string report = read_file(log);
     EXPECT_TRUE(contains(report, "ERROR SUMMARY: 0 errors")) << report;

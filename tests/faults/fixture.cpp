@@ -12,11 +12,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <X11/Xatom.h>
-#include <X11/extensions/XTest.h>
-#include <X11/extensions/Xrandr.h>
-#include <X11/keysym.h>
-
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -28,27 +23,6 @@
 namespace {
 
 void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// The tests' own X requests must not end the test on an error (a window
-// that went away, a focus given too early): they are checked by result.
-int ignore_x_error(Display *, XErrorEvent *) { return 0; }
-
-Display *open_display(const std::string &display)
-{
-    XSetErrorHandler(ignore_x_error);
-    return XOpenDisplay(display.empty() ? nullptr : display.c_str());
-}
-
-bool wait_viewable(Display *d, Window w)
-{
-    for (int i = 0; i < 500; i++) {
-        XWindowAttributes attr;
-        if (XGetWindowAttributes(d, w, &attr) && attr.map_state == IsViewable)
-            return true;
-        sleep_ms(20);
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -169,64 +143,7 @@ std::string every_row_times(int per_row)
     return times;
 }
 
-// ---- the X side ----
-
-bool press_escape(const std::string &display, Window w)
-{
-    Display *d = open_display(display);
-    if (!d)
-        return false;
-    bool ok = wait_viewable(d, w);
-    // With no window manager the focus follows the pointer.
-    XWarpPointer(d, None, w, 0, 0, 0, 0, 100, 100);
-    XSetInputFocus(d, w, RevertToParent, CurrentTime);
-    XSync(d, False);
-    unsigned code = XKeysymToKeycode(d, XK_Escape);
-    XTestFakeKeyEvent(d, code, True, 0);
-    XTestFakeKeyEvent(d, code, False, 0);
-    XSync(d, False);
-    XCloseDisplay(d);
-    return ok;
-}
-
-bool request_close(const std::string &display, Window w)
-{
-    Display *d = open_display(display);
-    if (!d)
-        return false;
-    bool ok = wait_viewable(d, w);
-    XEvent ev = {};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = w;
-    ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
-    ev.xclient.data.l[1] = CurrentTime;
-    ok = XSendEvent(d, w, False, NoEventMask, &ev) && ok;
-    XSync(d, False);
-    XCloseDisplay(d);
-    return ok;
-}
-
-bool close_through_window_manager(const std::string &display, Window w)
-{
-    Display *d = open_display(display);
-    if (!d)
-        return false;
-    bool ok = wait_viewable(d, w);
-    XEvent ev = {};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = w;
-    ev.xclient.message_type = XInternAtom(d, "_NET_CLOSE_WINDOW", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = CurrentTime;
-    ev.xclient.data.l[1] = 2;  // from a pager: the user asked
-    ok = XSendEvent(d, DefaultRootWindow(d), False,
-                    SubstructureRedirectMask | SubstructureNotifyMask, &ev) && ok;
-    XSync(d, False);
-    XCloseDisplay(d);
-    return ok;
-}
+// ---- the sound server and the load ----
 
 AudioServer::AudioServer()
 {

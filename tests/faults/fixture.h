@@ -1,7 +1,7 @@
 // What the fault tests need around the real demo: a scratch copy of the
 // demo's directory to damage, servers of their own (an X server with a mode
-// to switch to, a PulseAudio server to kill), and a user's keys and close
-// requests sent from another client.
+// to switch to, a PulseAudio server to kill); a user's keys and close
+// requests are sent from another client with x_user.h.
 #pragma once
 #include <sys/types.h>
 #include <X11/Xlib.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "demo_run.h"
+#include "x_user.h"
 #include "xserver.h"
 
 // ---- the scratch copy ----
@@ -48,15 +49,7 @@ std::string sanitizer_report(const DemoRun &run);
 // the last repeated for ever.
 std::string every_row_times(int per_row = 2);
 
-// ---- the X side ----
-// The current screen size of a display, "1024x768"; "" without a display.
-// Waits until the window is viewable, gives it the focus and types Escape.
-bool press_escape(const std::string &display, Window w);
-// Sends WM_DELETE_WINDOW the way a window manager passes on a close request.
-bool request_close(const std::string &display, Window w);
-// Asks the window manager to close the window (_NET_CLOSE_WINDOW), as a pager would.
-bool close_through_window_manager(const std::string &display, Window w);
-
+// ---- the sound server and the load ----
 // A private pulse server, reached through PULSE_SERVER: PulseAudio with a
 // null sink, or on the bench's PipeWire a pulse server of its own.
 struct AudioServer {

@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "demo_run.h"
-#include "escape.h"
+#include "x_user.h"
 #include "screenshot.h"
 #include "xserver.h"
 

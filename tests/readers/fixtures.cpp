@@ -4,8 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 ScratchDir::ScratchDir()
 {
@@ -15,21 +13,7 @@ ScratchDir::ScratchDir()
 
 ScratchDir::~ScratchDir()
 {
-    if (!dir_.empty()) run("rm -rf '" + dir_ + "'");
-}
-
-void write_file(const std::string &path, const std::string &bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    remove_dir(dir_);
 }
 
 bool run(const std::string &command) { return system(command.c_str()) == 0; }

@@ -1,8 +1,10 @@
-// Test helpers: a scratch directory per test, small files, the captured
-// standard output of a call.
+// Test helpers: a scratch directory per test, the captured standard output
+// of a call; small files are read and written with files.h.
 #pragma once
 #include <functional>
 #include <string>
+
+#include "files.h"
 
 // A fresh directory under the system's temporary folder, removed with its
 // contents when the object goes.
@@ -17,8 +19,6 @@ private:
     std::string dir_;
 };
 
-void write_file(const std::string &path, const std::string &bytes);
-std::string read_file(const std::string &path);
 // Runs a shell command; true when it exits 0.
 bool run(const std::string &command);
 // What fn printed on standard output.

@@ -24,7 +24,7 @@
 
 #include "demo_run.h"
 #include "manifest.h"
-#include "escape.h"
+#include "x_user.h"
 #include "screenshot.h"
 #include "xserver.h"
 

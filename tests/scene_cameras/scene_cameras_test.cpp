@@ -6,7 +6,6 @@
 // of the mesh's cameras: otherwise the scene sees a place the generator left
 // out, and the mesh shows holes there.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +14,8 @@
 #include <vector>
 
 #include "camera.h"
+#include "demo_environment.h"
 #include "frame_clock.h"
-#include "frame_window.h"
 #include "gl_recorder.h"
 #include "nimbora.h"
 
@@ -81,29 +80,18 @@ void play_timeline()
     }
 }
 
-class DemoEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override
-    {
-        ASSERT_EQ(chdir(NIMBORA_DEMO_DIR), 0);
-        ASSERT_TRUE(openFrameWindow(320, 240)) << "no display: run inside tools/bench";
-        init_nimbora(1024, 768);
-        ASSERT_NE(terrain, nullptr) << "the content is missing: build the demo's data first";
-        culled = {{"terrain", &terrain, terrain_views(), {}},
-                  {"cave", &cave, cave_views(), {}},
-                  {"tree", &tree, tree_views(), {}},
-                  {"crown", &tree_crown, tree_views(), {}}};
-        play_timeline();
-    }
-    void TearDown() override
-    {
-        free_nimbora();
-        closeFrameWindow();
-    }
-};
+// Once the demo is loaded: the culled meshes' views, seen over the whole timeline.
+void see_culled_meshes()
+{
+    culled = {{"terrain", &terrain, terrain_views(), {}},
+              {"cave", &cave, cave_views(), {}},
+              {"tree", &tree, tree_views(), {}},
+              {"crown", &tree_crown, tree_views(), {}}};
+    play_timeline();
+}
 
 [[maybe_unused]] const auto *environment =
-    ::testing::AddGlobalTestEnvironment(new DemoEnvironment);
+    ::testing::AddGlobalTestEnvironment(new DemoEnvironment(see_culled_meshes));
 
 // The most two views part over the box: the eye-space distance between
 // where they put a point. The difference of two affine maps is a convex

@@ -3,7 +3,6 @@
 // scenes hand to GL is taken from the recorder in front of GL and from GL
 // itself (uniform values, matrices, texture filters, the program in use).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,28 +11,12 @@
 #include <fstream>
 #include <vector>
 
+#include "demo_environment.h"
 #include "frame_clock.h"
-#include "frame_window.h"
 #include "gl_recorder.h"
 #include "nimbora.h"
 
 namespace {
-
-class DemoEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override
-    {
-        ASSERT_EQ(chdir(NIMBORA_DEMO_DIR), 0);
-        ASSERT_TRUE(openFrameWindow(320, 240)) << "no display: run inside tools/bench";
-        init_nimbora(1024, 768);
-        ASSERT_NE(balloon, nullptr) << "the content is missing: build the demo's data first";
-    }
-    void TearDown() override
-    {
-        free_nimbora();
-        closeFrameWindow();
-    }
-};
 
 [[maybe_unused]] const auto *environment =
     ::testing::AddGlobalTestEnvironment(new DemoEnvironment);

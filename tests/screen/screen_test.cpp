@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "demo_run.h"
-#include "escape.h"
+#include "x_user.h"
 #include "screenshot.h"
 
 namespace {
@@ -149,21 +149,6 @@ double seconds_until_ended(pid_t pid, double limit)
 
 int exit_status_within(DemoRun &run, double seconds) { return wait_demo(run, seconds); }
 
-void send_close_request(Window window)
-{
-    Display *d = XOpenDisplay(nullptr);
-    XEvent close = {};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = XInternAtom(d, "WM_DELETE_WINDOW", False);
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, window, False, NoEventMask, &close);
-    XSync(d, False);
-    XCloseDisplay(d);
-}
-
 // The bench's pulse server, stopped for the life of the record.
 struct StoppedSoundServer {
     pid_t pid = -1;
@@ -276,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
     Xorg, EndingOnOneMonitor,
     ::testing::Values(
         Ending{"Escape", [](DemoRun &, Window w) { press_escape("", w); }, -1, kClean},
-        Ending{"CloseRequest", [](DemoRun &, Window w) { send_close_request(w); }, -1, kClean},
+        Ending{"CloseRequest", [](DemoRun &, Window w) { request_close("", w); }, -1, kClean},
         Ending{"EscapeWithTheSoundServerStopped", [](DemoRun &, Window w) { press_escape("", w); }, -1,
                kClean, true},
         // The second ends the process at once, whenever it comes: never

@@ -9,34 +9,12 @@
  *   logo T M  the logo was placed for demo time T (read back from its
  *             glTranslatef) at CLOCK_MONOTONIC seconds M */
 #define _GNU_SOURCE
-#include <dlfcn.h>
-#include <stdio.h>
-#include <stdlib.h>
+#include "preload.h"
+
 #include <sys/time.h>
-#include <time.h>
 #include <GL/gl.h>
 
-static FILE *step_log(void)
-{
-    static FILE *log;
-    if (!log) {
-        const char *path = getenv("NIMBORA_OBSERVE_LOG");
-        log = fopen(path ? path : "/dev/null", "a");
-        setvbuf(log, NULL, _IOLBF, 0);
-    }
-    return log;
-}
-
-static int (*real_clock_gettime)(clockid_t, struct timespec *);
-
-static double monotonic_now(void)
-{
-    if (!real_clock_gettime)
-        real_clock_gettime = (int (*)(clockid_t, struct timespec *))dlsym(RTLD_NEXT, "clock_gettime");
-    struct timespec ts;
-    real_clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec + ts.tv_nsec * 1e-9;
-}
+static FILE *step_log(void) { return preload_log("NIMBORA_OBSERVE_LOG"); }
 
 /* Seconds to add to the time of day now. */
 static long day_step(void)
@@ -53,8 +31,8 @@ static long day_step(void)
     if (step == 0)
         return 0;
     if (first < 0)
-        first = monotonic_now();
-    if (!stepped && monotonic_now() - first >= after) {
+        first = preload_monotonic();
+    if (!stepped && preload_monotonic() - first >= after) {
         stepped = 1;
         fprintf(step_log(), "step %ld\n", step);
     }
@@ -63,10 +41,7 @@ static long day_step(void)
 
 int gettimeofday(struct timeval *restrict tv, void *restrict tz)
 {
-    static int (*real)(struct timeval *restrict, void *restrict);
-    if (!real)
-        real = (int (*)(struct timeval *restrict, void *restrict))dlsym(RTLD_NEXT, "gettimeofday");
-    int result = real(tv, tz);
+    int result = REAL(gettimeofday)(tv, tz);
     if (result == 0)
         tv->tv_sec += day_step();
     return result;
@@ -74,10 +49,7 @@ int gettimeofday(struct timeval *restrict tv, void *restrict tz)
 
 time_t time(time_t *out)
 {
-    static time_t (*real)(time_t *);
-    if (!real)
-        real = (time_t(*)(time_t *))dlsym(RTLD_NEXT, "time");
-    time_t now = real(NULL) + day_step();
+    time_t now = REAL(time)(NULL) + day_step();
     if (out)
         *out = now;
     return now;
@@ -85,9 +57,7 @@ time_t time(time_t *out)
 
 int clock_gettime(clockid_t id, struct timespec *ts)
 {
-    if (!real_clock_gettime)
-        real_clock_gettime = (int (*)(clockid_t, struct timespec *))dlsym(RTLD_NEXT, "clock_gettime");
-    int result = real_clock_gettime(id, ts);
+    int result = REAL(clock_gettime)(id, ts);
     if (result == 0 && (id == CLOCK_REALTIME || id == CLOCK_REALTIME_COARSE))
         ts->tv_sec += day_step();
     return result;
@@ -96,10 +66,7 @@ int clock_gettime(clockid_t id, struct timespec *ts)
 /* The logo stands at x = -t / 50 - 1.08, z = -3 for demo time t. */
 void glTranslatef(GLfloat x, GLfloat y, GLfloat z)
 {
-    static void (*real)(GLfloat, GLfloat, GLfloat);
-    if (!real)
-        real = (void (*)(GLfloat, GLfloat, GLfloat))dlsym(RTLD_NEXT, "glTranslatef");
     if (z == -3.0f)
-        fprintf(step_log(), "logo %.4f %.6f\n", -50.0 * ((double)x + 1.08), monotonic_now());
-    real(x, y, z);
+        fprintf(step_log(), "logo %.4f %.6f\n", -50.0 * ((double)x + 1.08), preload_monotonic());
+    REAL(glTranslatef)(x, y, z);
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "demo_run.h"
+#include "x_user.h"
 
 namespace {
 
@@ -274,18 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Stop, CloseRequestEndsLikeEscape)
 {
-    Bench x;
     DemoRun run = running_demo();
-    Window window = demo_window(run);
-    XEvent close = {};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(x.display, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = XInternAtom(x.display, "WM_DELETE_WINDOW", False);
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x.display, window, False, NoEventMask, &close);
-    x.flush();
+    EXPECT_TRUE(request_close("", demo_window(run)));
     EXPECT_EQ(wait_demo(run, 20), 0);
 }
 

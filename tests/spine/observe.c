@@ -22,28 +22,16 @@
  * screen configuration (while the mode is set back): for good, the way a
  * stuck call would, writing "woken" each time a handled signal wakes it. */
 #define _GNU_SOURCE
-#include <dlfcn.h>
+#include "preload.h"
+
 #include <signal.h>
-#include <stdint.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <time.h>
 #include <X11/Xlib.h>
 #include <GL/glx.h>
 #include <X11/extensions/Xrandr.h>
 #include <string.h>
 #include <unistd.h>
 
-static FILE *observe_log(void)
-{
-    static FILE *log;
-    if (!log) {
-        const char *path = getenv("NIMBORA_OBSERVE_LOG");
-        log = fopen(path ? path : "/dev/null", "a");
-        setvbuf(log, NULL, _IOLBF, 0);
-    }
-    return log;
-}
+static FILE *observe_log(void) { return preload_log("NIMBORA_OBSERVE_LOG"); }
 
 static void hang_if(const char *where)
 {
@@ -59,29 +47,20 @@ static void hang_if(const char *where)
 
 void glLinkProgram(GLuint program)
 {
-    static void (*real)(GLuint);
-    if (!real)
-        real = (void (*)(GLuint))dlsym(RTLD_NEXT, "glLinkProgram");
     fprintf(observe_log(), "link %u\n", program);
     hang_if("load");
-    real(program);
+    REAL(glLinkProgram)(program);
 }
 
 void XRRFreeScreenConfigInfo(XRRScreenConfiguration *config)
 {
-    static void (*real)(XRRScreenConfiguration *);
-    if (!real)
-        real = (void (*)(XRRScreenConfiguration *))dlsym(RTLD_NEXT, "XRRFreeScreenConfigInfo");
     hang_if("teardown");
-    real(config);
+    REAL(XRRFreeScreenConfigInfo)(config);
 }
 
 int XNextEvent(Display *display, XEvent *event)
 {
-    static int (*real)(Display *, XEvent *);
-    if (!real)
-        real = (int (*)(Display *, XEvent *))dlsym(RTLD_NEXT, "XNextEvent");
-    int result = real(display, event);
+    int result = REAL(XNextEvent)(display, event);
     if (event->type == KeyPress)
         fprintf(observe_log(), "event %d %u\n", event->type, event->xkey.keycode);
     else
@@ -91,15 +70,12 @@ int XNextEvent(Display *display, XEvent *event)
 
 void glXSwapBuffers(Display *display, GLXDrawable drawable)
 {
-    static void (*real)(Display *, GLXDrawable);
-    if (!real)
-        real = (void (*)(Display *, GLXDrawable))dlsym(RTLD_NEXT, "glXSwapBuffers");
     const char *wait = getenv("NIMBORA_OBSERVE_SWAP_MS");
     if (wait) {
         struct timespec ts = {0, atol(wait) * 1000000L};
         nanosleep(&ts, NULL);
     }
-    real(display, drawable);
+    REAL(glXSwapBuffers)(display, drawable);
     fprintf(observe_log(), "swap %lu\n", (unsigned long)drawable);
     static int swaps;
     const char *crash = getenv("NIMBORA_OBSERVE_CRASH");
@@ -113,50 +89,34 @@ void glXSwapBuffers(Display *display, GLXDrawable drawable)
 Status XRRSetCrtcConfig(Display *display, XRRScreenResources *resources, RRCrtc crtc, Time timestamp,
                         int x, int y, RRMode mode, Rotation rotation, RROutput *outputs, int noutputs)
 {
-    static Status (*real)(Display *, XRRScreenResources *, RRCrtc, Time, int, int, RRMode, Rotation,
-                          RROutput *, int);
-    if (!real)
-        real = (Status(*)(Display *, XRRScreenResources *, RRCrtc, Time, int, int, RRMode, Rotation,
-                          RROutput *, int))dlsym(RTLD_NEXT, "XRRSetCrtcConfig");
     fprintf(observe_log(), "crtc %lu %lu %d %d\n", (unsigned long)crtc, (unsigned long)mode, x, y);
-    return real(display, resources, crtc, timestamp, x, y, mode, rotation, outputs, noutputs);
+    return REAL(XRRSetCrtcConfig)(display, resources, crtc, timestamp, x, y, mode, rotation, outputs, noutputs);
 }
 
 int XChangeProperty(Display *display, Window w, Atom property, Atom type, int format, int mode,
                     const unsigned char *data, int n)
 {
-    static int (*real)(Display *, Window, Atom, Atom, int, int, const unsigned char *, int);
-    if (!real)
-        real = (int (*)(Display *, Window, Atom, Atom, int, int, const unsigned char *, int))dlsym(
-            RTLD_NEXT, "XChangeProperty");
     char *name = XGetAtomName(display, property);
     fprintf(observe_log(), "property %s\n", name ? name : "?");
     XFree(name);
-    return real(display, w, property, type, format, mode, data, n);
+    return REAL(XChangeProperty)(display, w, property, type, format, mode, data, n);
 }
 
 int XMapWindow(Display *display, Window w)
 {
-    static int (*real)(Display *, Window);
-    if (!real)
-        real = (int (*)(Display *, Window))dlsym(RTLD_NEXT, "XMapWindow");
     fprintf(observe_log(), "map %lu\n", (unsigned long)w);
     const char *sig = getenv("NIMBORA_OBSERVE_SIGNAL_AT_MAP");
     if (sig)
         raise(atoi(sig));
-    return real(display, w);
+    return REAL(XMapWindow)(display, w);
 }
 
 Status XRRSetScreenConfigAndRate(Display *display, XRRScreenConfiguration *config, Drawable draw,
                                  int size_index, Rotation rotation, short rate, Time timestamp)
 {
-    static Status (*real)(Display *, XRRScreenConfiguration *, Drawable, int, Rotation, short, Time);
-    if (!real)
-        real = (Status(*)(Display *, XRRScreenConfiguration *, Drawable, int, Rotation, short,
-                          Time))dlsym(RTLD_NEXT, "XRRSetScreenConfigAndRate");
     const char *refused = getenv("NIMBORA_OBSERVE_REFUSED_RATE");
     if (refused)
         rate = (short)atoi(refused);
     fprintf(observe_log(), "mode %d %d %d\n", size_index, rotation, rate);
-    return real(display, config, draw, size_index, rotation, rate, timestamp);
+    return REAL(XRRSetScreenConfigAndRate)(display, config, draw, size_index, rotation, rate, timestamp);
 }

@@ -76,7 +76,7 @@ void write_file(const std::string &dir, const std::string &name, const std::stri
 {
     std::string path = dir + "/" + name;
     unlink(path.c_str());  // the link, never the built file behind it
-    std::ofstream(path, std::ios::binary) << bytes;
+    write_file(path, bytes);
 }
 
 bool short_soundtrack(const std::string &dir, double seconds)
@@ -158,14 +158,6 @@ int wait_child(pid_t &pid, double seconds)
 }
 
 int wait_demo(DemoRun &run, double seconds) { return wait_child(run.pid, seconds); }
-
-std::string read_file(const std::string &path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> log_lines(const DemoRun &run)
 {

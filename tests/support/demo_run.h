@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "files.h"
+
 using Env = std::vector<std::pair<std::string, std::string>>;
 
 struct DemoRun {
@@ -64,6 +66,5 @@ bool wait_for_lines(const DemoRun &run, const std::string &prefix, int n, double
 // The demo's X window, from the first swap line (no Xlib here: its macros
 // clash with gtest's names).
 unsigned long demo_window(const DemoRun &run);
-std::string read_file(const std::string &path);
 int run_command(const std::string &cmd);  // exit status of a shell command
 std::string command_output(const std::string &cmd);  // its standard output

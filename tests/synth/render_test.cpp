@@ -4,13 +4,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include "encoder.h"
+#include "files.h"
 #include "mixer.h"
 #include "score/score.h"
 
@@ -25,12 +24,6 @@ SynMix render(int threads)
     SynMix mix;
     syn_render(&song, &opt, &mix);
     return mix;
-}
-
-std::string slurp(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
 std::string temp_dir()
@@ -60,7 +53,7 @@ TEST(Render, SameBytesTwice)
         syn_master(&mix, &master, -14.0, -2.6);
         ASSERT_TRUE(syn_encode_ogg(path.c_str(), master.l, master.r, 0.5f, false));
     }
-    std::string x = slurp(a), y = slurp(b);
+    std::string x = read_file(a), y = read_file(b);
     EXPECT_GT(x.size(), 10000u);
     EXPECT_TRUE(x == y);
 
