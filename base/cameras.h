@@ -159,3 +159,6 @@ inline constexpr float TELEPORT_ADVANCE = 0.9f;
 // its angle here, inside the teleport, which has no placement of its own
 // there: it stands round the eye.
 inline constexpr Placement BURST_BALLOON = {0, 0, -2, 1, {{-90, 0, 1, 0}}};
+// It frees this many of its triangles a second; the generator gives the
+// balloon as many as its row frees. As a float it is the float the scene uses.
+inline constexpr double BURST_TRIANGLES_PER_S = 209.22;

@@ -8,6 +8,7 @@
 // fixed pace, so the order is the burst: the envelope tears open on the side
 // the burst scene turns towards the viewer, more tears break out round it,
 // and it comes apart in small pieces.
+#include "cameras.h"
 #include "cue_sheet.h"
 #include "fmath.h"
 #include "meshes.h"
@@ -19,8 +20,8 @@
 
 // ---- shape --------------------------------------------------------------------
 static const int GORES = 16, SEGMENTS = GORES * 4;
-// As many triangles as the burst frees over its row, at its 209.22 a second.
-static const int MAX_TRIANGLES = (int)std::lround(cue_length("explode_balloon") * 209.22);
+// As many triangles as the burst frees over its row.
+static const int MAX_TRIANGLES = (int)std::lround(cue_length("explode_balloon") * BURST_TRIANGLES_PER_S);
 static const float CREST_Y = 0.36f, CREST_R = 0.44f;   // the round upper part
 static const float MOUTH_Y = -0.24f, MOUTH_R = 0.13f;
 static const float VENT_R = 0.07f;

@@ -209,6 +209,6 @@ void explode_balloon(float start, float now)
     glRotatef((now + at.turn[0].angle) - start, at.turn[0].x, at.turn[0].y, at.turn[0].z);
     glBindTexture(GL_TEXTURE_2D, balloontex);
     int32_t triangles = balloon && ballexplode ? balloon->indices_len / 3 : 0;
-    explodeTriangles(ballexplode, triangles, 209.22f * d);
+    explodeTriangles(ballexplode, triangles, (float)BURST_TRIANGLES_PER_S * d);
     glPopMatrix();
 }
