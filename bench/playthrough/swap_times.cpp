@@ -30,8 +30,6 @@
 #include "preload.h"
 
 // ---- state ------------------------------------------------------------------
-typedef void (*SwapBuffers)(Display *, GLXDrawable);
-static SwapBuffers real_swap;
 static FILE *times;  // opened at the first swap, so a launcher never makes the file
 static bool tried;
 static char buffer[64 << 10];
@@ -41,19 +39,12 @@ static long long start_us = -1;       // its reading before the music opened
 static int jit_count;                 // code-generator passes since the last swap
 static long long jit_ns;
 
-static void *real(const char *name) { return dlsym(RTLD_NEXT, name); }
-
-typedef int (*ClockGettime)(clockid_t, struct timespec *);
-static ClockGettime real_clock_gettime()
-{
-    static ClockGettime get = (ClockGettime)real("clock_gettime");
-    return get;
-}
+static void *real(const char *name) { return dlsym(RTLD_NEXT, name); }  // for the LLVM wrappers
 
 static long long monotonic_ns()
 {
     timespec t;
-    real_clock_gettime()(CLOCK_MONOTONIC, &t);
+    REAL(clock_gettime)(CLOCK_MONOTONIC, &t);
     return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
@@ -74,9 +65,7 @@ static void open_times()
 
 extern "C" void glXSwapBuffers(Display *display, GLXDrawable drawable)
 {
-    if (!real_swap)
-        real_swap = (SwapBuffers)real("glXSwapBuffers");
-    real_swap(display, drawable);
+    REAL(glXSwapBuffers)(display, drawable);
     if (!tried) {
         tried = true;
         open_times();
@@ -90,7 +79,7 @@ extern "C" void glXSwapBuffers(Display *display, GLXDrawable drawable)
 
 extern "C" int clock_gettime(clockid_t id, struct timespec *tp) noexcept
 {
-    ClockGettime get = real_clock_gettime();
+    auto get = REAL(clock_gettime);
     int result = get ? get(id, tp) : -1;
     if (result == 0 && id == CLOCK_MONOTONIC && preload_on_main_thread() &&
         preload_in_main(__builtin_return_address(0))) {
@@ -103,8 +92,7 @@ extern "C" int clock_gettime(clockid_t id, struct timespec *tp) noexcept
 // The music is opened right after the demo's clock starts.
 extern "C" int snd_pcm_open(void **pcm, const char *name, int stream, int mode)
 {
-    typedef int (*Open)(void **, const char *, int, int);
-    static Open open = (Open)real("snd_pcm_open");
+    auto open = REAL(snd_pcm_open);
     if (start_us < 0 && !tried && preload_on_main_thread())
         start_us = last_clock_us;
     return open ? open(pcm, name, stream, mode) : -1;
