@@ -18,8 +18,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
-
-#include "manifest.h"
 #include <thread>
 #include <vector>
 
