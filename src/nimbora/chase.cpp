@@ -204,9 +204,9 @@ void explode_balloon(float start, float now)
     glPopMatrix();
 
     glPushMatrix();
-    const Placement &at = BURST_BALLOON;
-    glTranslatef(at.x, at.y, at.z);
-    glRotatef((now + at.turn[0].angle) - start, at.turn[0].x, at.turn[0].y, at.turn[0].z);
+    Placement at = BURST_BALLOON;
+    at.turn[0].angle = (now + BURST_BALLOON.turn[0].angle) - start;
+    place(at);
     glBindTexture(GL_TEXTURE_2D, balloontex);
     int32_t triangles = balloon && ballexplode ? balloon->indices_len / 3 : 0;
     explodeTriangles(ballexplode, triangles, (float)BURST_TRIANGLES_PER_S * d);
