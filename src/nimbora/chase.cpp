@@ -61,8 +61,7 @@ void chase_front(float start, float now)
 
     glPushMatrix();
     glTranslatef(path.move[0], path.move[1], path.move[2]);
-    glRotatef(path.tilt, 1, 0, 0);
-    glRotatef(path.yaw, 0, 1, 0);
+    forest_turns(path);
     bind_and_draw(terrain, foresttex);
     glPopMatrix();
 
@@ -183,8 +182,7 @@ void go_to_the_teleport(float start, float now)
 
     glPushMatrix();
     glTranslatef(x, path.move[1], path.move[2]);
-    glRotatef(path.tilt, 1, 0, 0);
-    glRotatef(path.yaw, 0, 1, 0);
+    forest_turns(path);
     forest_and_skies();
     teleport_group(d, advance);
     glPopMatrix();
