@@ -11,7 +11,6 @@
 #include <string>
 
 #include "manifest.h"
-#include "manifest.h"
 #include "nimbora.h"
 #include "options.h"
 #include "qx_music.h"

@@ -61,8 +61,7 @@ void chase_front(float start, float now)
 
     glPushMatrix();
     glTranslatef(path.move[0], path.move[1], path.move[2]);
-    glRotatef(path.tilt, 1, 0, 0);
-    glRotatef(path.yaw, 0, 1, 0);
+    forest_turns(path);
     bind_and_draw(terrain, foresttex);
     glPopMatrix();
 
@@ -183,8 +182,7 @@ void go_to_the_teleport(float start, float now)
 
     glPushMatrix();
     glTranslatef(x, path.move[1], path.move[2]);
-    glRotatef(path.tilt, 1, 0, 0);
-    glRotatef(path.yaw, 0, 1, 0);
+    forest_turns(path);
     forest_and_skies();
     teleport_group(d, advance);
     glPopMatrix();
@@ -204,9 +202,9 @@ void explode_balloon(float start, float now)
     glPopMatrix();
 
     glPushMatrix();
-    const Placement &at = BURST_BALLOON;
-    glTranslatef(at.x, at.y, at.z);
-    glRotatef((now + at.turn[0].angle) - start, at.turn[0].x, at.turn[0].y, at.turn[0].z);
+    Placement at = BURST_BALLOON;
+    at.turn[0].angle = (now + BURST_BALLOON.turn[0].angle) - start;
+    place(at);
     glBindTexture(GL_TEXTURE_2D, balloontex);
     int32_t triangles = balloon && ballexplode ? balloon->indices_len / 3 : 0;
     explodeTriangles(ballexplode, triangles, (float)BURST_TRIANGLES_PER_S * d);

@@ -11,13 +11,6 @@
 // ---- module globals ---------------------------------------------------------
 // None: the scenes draw the resources of the setup.
 
-// The forest's turns of a path with no turn before its move, at its start.
-static void forest_turns(const ForestPath &path)
-{
-    glRotatef(path.tilt, 1, 0, 0);
-    glRotatef(path.yaw, 0, 1, 0);
-}
-
 // The forest on its path, and the balloon drifted balloon_x along x inside
 // the forest's matrix.
 static void balloon_over_forest(const ForestPath &path, float balloon_x)

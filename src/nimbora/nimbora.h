@@ -141,6 +141,9 @@ void set_sampler(GLuint program, const char *name, GLint unit);
 void set_float(GLuint program, const char *name, float value);
 // The placement's translate and turns (the records stand in cameras.h).
 void place(const Placement &at);
+// A forest path's turns after its move, at its start: tilt about x, then yaw
+// about y.
+void forest_turns(const ForestPath &path);
 // The monster swaying by its movement weights through move_prg, with "time"
 // set to time, placed inside its own push and pop; move_prg stays in use.
 void draw_moving_monster(float time, const Placement &at);

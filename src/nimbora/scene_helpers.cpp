@@ -53,6 +53,12 @@ void place(const Placement &at)
         glRotatef(at.turn[i].angle, at.turn[i].x, at.turn[i].y, at.turn[i].z);
 }
 
+void forest_turns(const ForestPath &path)
+{
+    glRotatef(path.tilt, 1, 0, 0);
+    glRotatef(path.yaw, 0, 1, 0);
+}
+
 void draw_moving_monster(float time, const Placement &at)
 {
     glUseProgram(move_prg);
