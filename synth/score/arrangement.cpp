@@ -655,11 +655,6 @@ static void close()
                  0.6f);
 }
 
-// The fader: each section at its level, entered as its record says. The
-// fader moves in the last 20 ms before a change (4 ms after a stop), so the
-// step lands with the downbeat and never clicks. In the close it reaches
-// silence as the picture does; the reverb rings out after.
-
 // Moves of the fader inside a section, at a bar: the flight's breakdown sits
 // well under its drop; the greetings' last bar draws back before the chase.
 static constexpr struct {
@@ -682,6 +677,10 @@ static void fader_step(SynCurve *f, double t, float from, float to, double stop)
     syn_curve_add(f, t, to);
 }
 
+// The fader: each section at its level, entered as its record says. The
+// fader moves in the last 20 ms before a change (4 ms after a stop), so the
+// step lands with the downbeat and never clicks. In the close it reaches
+// silence as the picture does; the reverb rings out after.
 static void section_levels()
 {
     SynCurve *f = &song->source_db;

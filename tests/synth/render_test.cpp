@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <unistd.h>
 #include <vorbis/vorbisfile.h>
@@ -65,9 +64,7 @@ TEST(Render, SameBytesTwice)
     EXPECT_EQ(vi->channels, 2);
     EXPECT_EQ(ov_pcm_total(&vf, -1), 2 * SYN_RATE);
     ov_clear(&vf);
-    remove(a.c_str());
-    remove(b.c_str());
-    remove(dir.c_str());
+    remove_dir(dir);
 }
 
 }  // namespace
