@@ -78,6 +78,17 @@ static bool parse_time(const char *text, double *t)
     return end != text && *end == '\0' && errno == 0 && std::isfinite(*t) && *t >= 0;
 }
 
+// A whole number from lo to hi.
+static bool parse_whole(const char *text, long lo, long hi, int *n)
+{
+    char *end;
+    long v = strtol(text, &end, 10);
+    if (*end || v < lo || v > hi)
+        return false;
+    *n = (int)v;
+    return true;
+}
+
 // "WxH", two whole numbers.
 static bool parse_size(const char *text, int *w, int *h)
 {
@@ -216,27 +227,21 @@ int main(int argc, char **argv)
             fputs(usage_text, stdout);
             return 0;
         } else if (!strcmp(argv[i], "--fps") && i + 1 < argc) {
-            char *end;
-            long n = strtol(argv[++i], &end, 10);
-            if (*end || n < 1 || n > 1000) {
+            if (!parse_whole(argv[++i], 1, 1000, &fps)) {
                 printf("frames: --fps wants a whole number from 1 to 1000, not %s\n", argv[i]);
                 return 2;
             }
-            fps = (int)n;
         } else if (!strcmp(argv[i], "--size") && i + 1 < argc) {
             if (!parse_size(argv[++i], &width, &height)) {
                 printf("frames: --size wants WxH, two whole numbers, not %s\n", argv[i]);
                 return 2;
             }
         } else if (!strcmp(argv[i], "--supersample") && i + 1 < argc) {
-            char *end;
-            long n = strtol(argv[++i], &end, 10);
-            if (*end || n < 1 || n > CANVAS_MAX_SUPERSAMPLE) {
+            if (!parse_whole(argv[++i], 1, CANVAS_MAX_SUPERSAMPLE, &supersample)) {
                 printf("frames: --supersample wants a whole number from 1 to %d, not %s\n",
                        CANVAS_MAX_SUPERSAMPLE, argv[i]);
                 return 2;
             }
-            supersample = (int)n;
         } else if (!strcmp(argv[i], "--video") && i + 1 < argc) {
             video_path = argv[++i];
         } else if (!strcmp(argv[i], "--sheet") && i + 1 < argc) {

@@ -9,6 +9,7 @@
 #include "fmath.h"
 #include "meshes.h"
 #include "shapes.h"
+#include "teleport.h"
 
 #include <cmath>
 
@@ -17,12 +18,6 @@ static const float CENTRE_Z = -18.0f, RING_R = 9.0f;
 static const float TUBE_RX = 0.55f, TUBE_RZ = 0.9f;   // the ring's section: deep, not wide
 static const int PYLONS = 8;
 static const float HALO_R = 26.0f, HALO_BEHIND = 0.4f;
-// Texture layout: the funnel takes v 0 (centre) to 0.75 (rim), u once round;
-// the ring and pylons take the band v 0.78 to 1, kept a texel inside it so
-// that no read there blends with the funnel's heart across the picture's
-// wrap; the halo is marked by v = 0.77 (the gap between), u once round.
-static const float V_DISC = 0.75f, V_HALO = 0.77f;
-static const float V_FRAME0 = 0.78f + 1.0f / 512, V_FRAME1 = 1.0f - 1.0f / 512;
 
 // Tubes come with u round their section (0..1) and v along them; the frame
 // band wants the section across it and the length along u, which may repeat.
@@ -31,7 +26,7 @@ static void into_frame_band(MeshBuilder &m, size_t from)
     for (size_t i = from; i < m.pos.size(); i++) {
         float u = m.uv[2 * i], v = m.uv[2 * i + 1];
         m.uv[2 * i] = v;
-        m.uv[2 * i + 1] = V_FRAME0 + (V_FRAME1 - V_FRAME0) * u;
+        m.uv[2 * i + 1] = TELEPORT_V_FRAME0 + (TELEPORT_V_FRAME1 - TELEPORT_V_FRAME0) * u;
     }
 }
 
@@ -51,7 +46,8 @@ static void add_ring(MeshBuilder &m)
             float b = 2.0f * PI * (j % sides) / sides, c = dcos(b), s = dsin(b);
             Vec3 p = v3(0.0f, 0.0f, CENTRE_Z) + radial * (RING_R + TUBE_RX * s) + along_z * (TUBE_RZ * c);
             Vec3 n = normalize(along_z * (c * TUBE_RX) + radial * (s * TUBE_RZ));
-            mb_vertex(m, p, n, repeats * k / steps, V_FRAME0 + (V_FRAME1 - V_FRAME0) * j / sides);
+            float v = TELEPORT_V_FRAME0 + (TELEPORT_V_FRAME1 - TELEPORT_V_FRAME0) * j / sides;
+            mb_vertex(m, p, n, repeats * k / steps, v);
         }
     }
     mb_grid_facing(m, base, steps, sides);
@@ -69,7 +65,7 @@ static void add_halo(MeshBuilder &m)
         for (int k = 0; k <= around; k++) {
             float a = 2.0f * PI * (k % around) / around;
             Vec3 p = {r * dcos(a), r * dsin(a), CENTRE_Z - HALO_BEHIND};
-            mb_vertex(m, p, v3(0, 0, 1), (float)k / around, V_HALO);
+            mb_vertex(m, p, v3(0, 0, 1), (float)k / around, TELEPORT_V_HALO);
         }
     }
     mb_grid_facing(m, base, rings, around);
@@ -106,7 +102,7 @@ static void add_funnel(MeshBuilder &m)
             float a = 2.0f * PI * k / around;
             Vec3 p = {r * std::cos(a), r * std::sin(a), CENTRE_Z + depth};
             Vec3 n = normalize(v3(-slope * std::cos(a), -slope * std::sin(a), 1.0f));
-            mb_vertex(m, p, n, (float)k / around, V_DISC * r / r1);
+            mb_vertex(m, p, n, (float)k / around, TELEPORT_V_DISC * r / r1);
         }
     }
     mb_grid_facing(m, base, rings, around);

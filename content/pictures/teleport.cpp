@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "fmath.h"
+#include "meshes/teleport.h"
 
 #include "palette.h"
 #include "pictures.h"
@@ -28,12 +29,9 @@ static Rgb funnel(float u, float v)
     return col;
 }
 
-// Where the ring's band lies in v: as the gate's mesh maps its sections.
-static const float BAND0 = 0.78f + 1.0f / 512, BAND1 = 1.0f - 1.0f / 512;
-
 static Rgb ring(float u, float v)
 {
-    float w = saturate((v - BAND0) / (BAND1 - BAND0));  // 0..1 across the ring's band
+    float w = saturate((v - TELEPORT_V_FRAME0) / (TELEPORT_V_FRAME1 - TELEPORT_V_FRAME0));  // 0..1 across the ring's band
     float x = u;                     // one panel per repeat
     float shade = 0.55f + 0.45f * dsin(w * PI);  // the band is a rounded section
     Rgb metal = mix(srgb8(58, 64, 72), srgb8(104, 112, 118), 0.5f + 0.5f * noise2(x * 8.0f, w * 4.0f, 902u, 8, 0));
@@ -56,7 +54,7 @@ static float glow_at(float v)
         float r = std::fmin(v, 0.75f) / 0.75f;
         return dexp(-r * r / 0.015f);
     }
-    float w = saturate((v - BAND0) / (BAND1 - BAND0));
+    float w = saturate((v - TELEPORT_V_FRAME0) / (TELEPORT_V_FRAME1 - TELEPORT_V_FRAME0));
     return dexp(-sq((w - 0.5f) / 0.09f));
 }
 
