@@ -191,5 +191,5 @@ TEST(Options, StartShowsTheFrameOfARunFromZero)
         kill(run.pid, SIGTERM);
         EXPECT_EQ(wait_demo(run, 30), 0);
     }
-    run_command("rm -rf '" + dir + "'");
+    remove_dir(dir);
 }
