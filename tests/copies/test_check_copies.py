@@ -12,14 +12,11 @@ class Finders(unittest.TestCase):
     def setUpClass(cls):
         (cls.times, cls.scenes), cls.files, cls.places = cc.cue_sheet(), cc.file_names(), cc.camera_table()
 
-    def cues(self, text, lang="c"):
-        return [what for _, what in cc.cue_copies(cc.code_of(text, lang), self.times, self.scenes)]
-
-    def names(self, text, lang="c"):
-        return [what for _, what in cc.name_copies(cc.code_of(text, lang), self.files)]
-
-    def cameras(self, text, lang="c"):
-        return [what for _, what in cc.camera_copies(cc.code_of(text, lang), self.places)]
+    def assert_finds(self, finder, cases, *sources):
+        """Each case (code, language, copies found): what finder, given sources, reports there."""
+        for code, lang, want in cases:
+            with self.subTest(code=code):
+                self.assertEqual([what for _, what in finder(cc.code_of(code, lang), *sources)], want)
 
     def test_the_sources_are_read(self):
         for t in (33.0, 73.02, 165.5, 338.0, 83.02, 281.5, 347.5):
@@ -58,9 +55,7 @@ class Finders(unittest.TestCase):
             # A line that reads the sheet takes its times from it.
             ('{"flight", cue_start("stage_1"), 33, 4},', "c", []),
         ]
-        for code, lang, want in cases:
-            with self.subTest(code=code):
-                self.assertEqual(self.cues(code, lang), want)
+        self.assert_finds(cc.cue_copies, cases, self.times, self.scenes)
 
     def test_file_names(self):
         cases = [
@@ -72,9 +67,7 @@ class Finders(unittest.TestCase):
             ("# reads data/sorrelune.ogg", "hash", []),
             ('echo "$#" # sorrelune.ogg', "hash", []),
         ]
-        for code, lang, want in cases:
-            with self.subTest(code=code):
-                self.assertEqual(self.names(code, lang), want)
+        self.assert_finds(cc.name_copies, cases, self.files)
 
     def test_camera_placements(self):
         cases = [
@@ -90,9 +83,7 @@ class Finders(unittest.TestCase):
             ("float x = 56.6f, y = 16.8f;", "c", []),
             ("// the cave at (-0.8, -1, -9)", "c", []),
         ]
-        for code, lang, want in cases:
-            with self.subTest(code=code):
-                self.assertEqual(self.cameras(code, lang), want)
+        self.assert_finds(cc.camera_copies, cases, self.places)
 
 
 if __name__ == "__main__":

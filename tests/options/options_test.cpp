@@ -28,17 +28,6 @@ std::string joined(const Args &args)
     return s;
 }
 
-std::vector<std::string> lines_of(const std::string &text)
-{
-    std::vector<std::string> lines;
-    size_t from = 0;
-    for (size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1)
-        lines.push_back(text.substr(from, at - from));
-    if (from < text.size())
-        lines.push_back(text.substr(from));
-    return lines;
-}
-
 bool fullscreen_asked(Display *d, Window w)
 {
     Atom type;
@@ -191,5 +180,5 @@ TEST(Options, StartShowsTheFrameOfARunFromZero)
         kill(run.pid, SIGTERM);
         EXPECT_EQ(wait_demo(run, 30), 0);
     }
-    run_command("rm -rf '" + dir + "'");
+    remove_dir(dir);
 }

@@ -156,7 +156,7 @@ TEST(Screen, CaptureAtTheWindowsSizeShowsTheWindowsPicture)
     printf("capture at %s against the window at 1.25 s: %.1f dB\n", size.c_str(), db);
     fflush(stdout);
     EXPECT_GT(db, 30);
-    run_command("rm -rf '" + dir + "'");
+    remove_dir(dir);
 }
 
 // The window's size changes after it was mapped, more than once: the picture

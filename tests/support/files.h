@@ -2,9 +2,13 @@
 // directory removed with all it holds.
 #pragma once
 #include <string>
+#include <vector>
 
 // The file's bytes; "" when it cannot be read.
 std::string read_file(const std::string &path);
+// A text's lines (a file's, a command's output), without their line breaks;
+// a last line with no break is a line too.
+std::vector<std::string> lines_of(const std::string &text);
 // Replaces (or makes) the file at path with these bytes.
 void write_file(const std::string &path, const std::string &bytes);
 // Removes a scratch directory of the tests and everything below it; anything
