@@ -17,11 +17,6 @@ double getTimeInterval()
     return qx_frame_time;
 }
 
-void setFrameTime(double t)
-{
-    qx_frame_time = t;
-}
-
 void holdTime(double t)
 {
     qx_frame_time = t;

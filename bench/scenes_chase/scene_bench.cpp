@@ -61,7 +61,7 @@ int main(int argc, char **argv)
         std::vector<double> ms;
         for (int i = 0; i < frames; i++) {
             double t = r.start + (r.end - r.start) * i / std::max(frames - 1, 1);
-            setFrameTime(t);
+            holdTime(t);
             double t0 = now_ms();
             if (r.direct) {
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

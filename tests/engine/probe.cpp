@@ -38,7 +38,7 @@ int main(int argc, char **argv)
     mark(8);
     explodeTriangles(ballexplode, balloon ? balloon->indices_len / 3 : 0, 1.5f);
     mark(9);
-    setFrameTime(16);
+    holdTime(16);
     draw_nimbora();
     mark(10);
     free_nimbora();

@@ -58,7 +58,7 @@ namespace {
 std::vector<Call> frame_at(double t)
 {
     calls.clear();
-    setFrameTime(t);
+    holdTime(t);
     draw_nimbora();
     return calls;
 }

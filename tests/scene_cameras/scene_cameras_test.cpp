@@ -65,7 +65,7 @@ const char *row_at(double t)
 void play_timeline()
 {
     for (double t : frame_times()) {
-        setFrameTime(t);
+        holdTime(t);
         for (const GLCall &c : record([] { draw_nimbora(); })) {
             if (c.fn != "drawMesh3D")
                 continue;

@@ -24,7 +24,7 @@ namespace {
 // One frame of the real timeline at demo time t, recorded.
 std::vector<GLCall> frame(double t)
 {
-    setFrameTime(t);
+    holdTime(t);
     return record([] { draw_nimbora(); });
 }
 

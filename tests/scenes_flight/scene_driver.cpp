@@ -121,7 +121,7 @@ int main(int argc, char **argv)
         char *end;
         double t = strtod(argv[i], &end);
         if (end != argv[i] && *end == '\0') {
-            setFrameTime(t);
+            holdTime(t);
             draw_nimbora();
         } else if (!call_routine(argv[i])) {
             printf("scene-driver: not a step: %s\n", argv[i]);
